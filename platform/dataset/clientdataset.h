@@ -8,12 +8,14 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 // Field kinds of a client-side dataset; the same set travels on the wire.
 enum class FieldType { Int32, Int64, Float, Currency, Text, Memo, Date, DateTime, Bool, Blob };
 
 QString fieldTypeName(FieldType t);                   // "int32", "float", ... as on the wire
 bool fieldTypeFromName(const QString &name, FieldType *out);
+FieldType requireFieldType(const QString &name);      // throws std::invalid_argument on an unknown name
 
 struct FieldDef {
     QString name;
@@ -57,8 +59,11 @@ public:
     void setValue(int row, int field, const QVariant &v); // editing; emits cellChanged
 
     // Bulk building (loaders). appendRow() adds a row of nulls and returns its index.
+    // Misuse (a value of the wrong kind, an unknown index, a row of the wrong length) throws
+    // std::invalid_argument or std::out_of_range with a readable message; nothing is half-written.
     void reserveRows(int n);
     int appendRow();
+    int appendRow(const QVariantList &values);          // one value per column, converted as setValue()
     void setNull(int row, int field);
     void setInt(int row, int field, qint64 v);
     void setDouble(int row, int field, double v);       // floats, currency, dates as day numbers
@@ -81,7 +86,17 @@ public:
     QVariant fieldByName(const QString &name) const;     // at the cursor; throws on an unknown name
     void setFieldByName(const QString &name, const QVariant &v);
 
-    // Notifications to bound views; nested.
+    // Row order of `field` sorted by value (nulls first when ascending, stable; text by the
+    // locale's collation). The dataset itself is not reordered.
+    std::vector<int> sortedRows(int field, Qt::SortOrder order) const;
+
+    // Day numbers as stored for Date / DateTime fields.
+    static double dateToDays(const QDate &d);
+    static double dateTimeToDays(const QDateTime &dt);
+    static QDateTime daysToDateTime(double days);
+
+    // Notifications to bound views; nested. While disabled nothing is emitted; the last
+    // enableControls() emits one structureChanged() or rowsReset() when something changed.
     void disableControls();
     void enableControls();
     bool controlsDisabled() const;
@@ -90,9 +105,16 @@ Q_SIGNALS:
     void structureChanged();                             // columns and rows replaced
     void rowsReset();                                    // rows replaced, same columns
     void cellChanged(int row, int field);
+    void rowAppended(int row);                           // a row added at the end (controls enabled)
     void currentChanged(int row);
 
 private:
+    void notifyStructure();
+    void notifyRows();
+    void notifyCell(int row, int field);
+    void notifyCurrent();
+    void copyCell(const ClientDataSet &from, int fromRow, int field, int row);
+
     struct Private;
     std::unique_ptr<Private> d;
 };
