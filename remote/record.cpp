@@ -156,7 +156,7 @@ QJsonObject parseObject(const QByteArray &text)
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
         throw RecordFormatError(
-            QStringLiteral("malformed JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
+            QStringLiteral("malformed record JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
     if (!doc.isObject())
         throw RecordFormatError(QStringLiteral("expected a record object"));
     return doc.object();

@@ -62,14 +62,14 @@ std::unique_ptr<TRecordBase> recordFromJson(const QJsonValue &value)
 
 std::unique_ptr<TRecordBase> recordFromJsonText(const QByteArray &text)
 {
+    if (text.trimmed() == "null")
+        return nullptr;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
-        throw RecordFormatError(QStringLiteral("malformed JSON at offset %1: %2")
+        throw RecordFormatError(QStringLiteral("malformed record JSON at offset %1: %2")
                                     .arg(error.offset)
                                     .arg(error.errorString()));
-    if (doc.isNull())
-        return nullptr;
     if (!doc.isObject())
         throw RecordFormatError(QStringLiteral("expected a record object or null"));
     return recordFromJson(doc.object());
