@@ -46,7 +46,8 @@ template <> struct FieldStorage<FieldKind::Int32> { using type = qint32; };
 template <> struct FieldStorage<FieldKind::Double> { using type = double; };
 template <> struct FieldStorage<FieldKind::Date> { using type = double; };
 template <> struct FieldStorage<FieldKind::Bool> { using type = bool; };
-template <FieldKind K> using FieldType = typename FieldStorage<K>::type;
+// Named apart from the dataset's FieldType enum: both are used in one translation unit.
+template <FieldKind K> using FieldStorageType = typename FieldStorage<K>::type;
 
 template <class R> struct FieldDesc {
     const char *name;
@@ -131,7 +132,7 @@ template <class F> decltype(auto) withContext(const QString &context, F &&body)
     try {
         return body();
     } catch (const RecordFormatError &e) {
-        throw RecordFormatError(context + u": " + e.message());
+        throw RecordFormatError(context + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -280,7 +281,7 @@ private:
 // Declaring a record from its field list LIST(X), where X(name, Kind, start) names one field:
 //   class TFoo : public TRecord<TFoo> { TM_RECORD_BODY(TFoo, "unit", TFOO_FIELDS) };
 // and in the .cpp: TM_RECORD_TABLE(TFoo, TFOO_FIELDS)
-#define TM_RECORD_MEMBER_(name, kind, start) FieldType<FieldKind::kind> name = start;
+#define TM_RECORD_MEMBER_(name, kind, start) FieldStorageType<FieldKind::kind> name = start;
 #define TM_RECORD_COUNT_(name, kind, start) +1
 #define TM_RECORD_DESC_(name, kind, start) FieldDesc<Self_>{#name, FieldKind::kind, &Self_::name},
 
@@ -352,7 +353,7 @@ public:
         if (v.isUndefined() || v.isNull())
             return r;
         if (!v.isArray())
-            throw RecordFormatError(QString::fromLatin1(member) + u": expected an array of records");
+            throw RecordFormatError(QString::fromLatin1(member) + QStringLiteral(": expected an array of records"));
         const QJsonArray array = v.toArray();
         r.items().reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i) {

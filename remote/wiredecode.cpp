@@ -1,0 +1,471 @@
+// Decoding of requests and answers. simdjson's on-demand parser walks the text once; tables go
+// straight into the dataset through its typed setters.
+
+#include "remote/wire.h"
+
+#include "platform/dataset/clientdataset.h"
+#include "remote/records.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <simdjson.h>
+
+namespace od = simdjson::ondemand;
+
+namespace remote {
+
+namespace {
+
+QString fromUtf8(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QString jsonError(const simdjson::simdjson_error &e)
+{
+    return QStringLiteral("malformed JSON (") + QString::fromLatin1(simdjson::error_message(e.error())) + u')';
+}
+
+[[noreturn]] void fail(const QString &where, const QString &what)
+{
+    throw WireError(where + u": " + what);
+}
+
+const char *typeWord(od::json_type t)
+{
+    switch (t) {
+    case od::json_type::array: return "an array";
+    case od::json_type::object: return "an object";
+    case od::json_type::number: return "a number";
+    case od::json_type::string: return "a string";
+    case od::json_type::boolean: return "a boolean";
+    case od::json_type::null: return "null";
+    }
+    return "?";
+}
+
+void expectType(od::value &v, od::json_type want, const QString &where, const char *wanted)
+{
+    const od::json_type t = v.type();
+    if (t != want)
+        fail(where, QStringLiteral("expected %1, got %2").arg(QLatin1String(wanted), QLatin1String(typeWord(t))));
+}
+
+qint64 readInteger(od::value &v, Kind k, const QString &where)
+{
+    expectType(v, od::json_type::number, where, "an integer");
+    int64_t i = 0;
+    if (v.get_int64().get(i) != simdjson::SUCCESS)
+        fail(where, QStringLiteral("expected an integer"));
+    if (k == Kind::Int32 && (i < INT32_MIN || i > INT32_MAX))
+        fail(where, QString::number(i) + u" is out of the int32 range");
+    return i;
+}
+
+QByteArray decodeBase64(std::string_view s, const QString &where)
+{
+    auto r = QByteArray::fromBase64Encoding(QByteArray::fromRawData(s.data(), qsizetype(s.size())),
+                                            QByteArray::AbortOnBase64DecodingErrors);
+    if (r.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+        fail(where, QStringLiteral("invalid base64 data"));
+    return std::move(r.decoded);
+}
+
+QJsonDocument parseSlice(std::string_view raw, const QString &where)
+{
+    QJsonParseError pe{};
+    QJsonDocument doc = QJsonDocument::fromJson(QByteArray(raw.data(), qsizetype(raw.size())), &pe);
+    if (pe.error != QJsonParseError::NoError)
+        fail(where, pe.errorString());
+    return doc;
+}
+
+RecordPtr readRecord(od::value &v, Kind k, const char *recordClass, const QString &where)
+{
+    if (v.is_null())
+        return nullptr;
+    expectType(v, od::json_type::object, where, "a record object or null");
+    std::string_view raw = simdjson::to_json_string(v);
+    const QJsonDocument doc = parseSlice(raw, where);
+    RecordPtr r;
+    try {
+        r = recordFromJson(doc.object());
+    } catch (const RecordFormatError &e) {
+        fail(where, e.message());
+    }
+    if (k == Kind::Record && recordClass && r
+        && !r->typeName().endsWith(u'.' + QString::fromLatin1(recordClass)))
+        fail(where, u"a " + r->typeName() + u" where a " + QString::fromLatin1(recordClass) + u" is declared");
+    return r;
+}
+
+QByteArray readStream(od::value &v, const QString &where)
+{
+    expectType(v, od::json_type::object, where, "a stream object");
+    od::object obj = v.get_object();
+    qint64 size = -1;
+    bool haveData = false;
+    QByteArray data;
+    for (od::field field : obj) {
+        const std::string_view key = field.unescaped_key();
+        od::value fv = field.value();
+        if (key == "size") {
+            size = readInteger(fv, Kind::Int64, where + u".size");
+            if (size < 0 || size > maxStreamSize)
+                fail(where, QStringLiteral("stream size %1 out of range").arg(size));
+        } else if (key == "data") {
+            expectType(fv, od::json_type::string, where + u".data", "a base64 string");
+            data = decodeBase64(std::string_view(fv.get_string()), where + u".data");
+            haveData = true;
+        }
+    }
+    if (size < 0 || !haveData)
+        fail(where, QStringLiteral("a stream needs \"size\" and \"data\""));
+    if (data.size() != size)
+        fail(where, QStringLiteral("stream data of %1 bytes, %2 announced").arg(data.size()).arg(size));
+    return data;
+}
+
+QJsonArray readJsonArray(od::value &v, const QString &where)
+{
+    expectType(v, od::json_type::array, where, "an array");
+    std::string_view raw = simdjson::to_json_string(v);
+    return parseSlice(raw, where).array();
+}
+
+QList<FieldDef> readColumns(od::value &v, const QString &where)
+{
+    expectType(v, od::json_type::array, where, "an array of columns");
+    QList<FieldDef> defs;
+    int index = 0;
+    for (od::value col : v.get_array()) {
+        const QString cw = where + u'[' + QString::number(index++) + u']';
+        if (defs.size() >= maxColumns)
+            fail(where, QStringLiteral("more than %1 columns").arg(maxColumns));
+        expectType(col, od::json_type::object, cw, "a column object");
+        FieldDef def;
+        bool haveName = false, haveType = false;
+        for (od::field field : col.get_object()) {
+            const std::string_view key = field.unescaped_key();
+            od::value fv = field.value();
+            if (key == "name") {
+                expectType(fv, od::json_type::string, cw + u".name", "a string");
+                def.name = fromUtf8(fv.get_string());
+                haveName = true;
+            } else if (key == "type") {
+                expectType(fv, od::json_type::string, cw + u".type", "a string");
+                const QString t = fromUtf8(fv.get_string());
+                if (!fieldTypeFromName(t, &def.type))
+                    fail(cw, u"unknown column type \"" + t + u'"');
+                haveType = true;
+            } else if (key == "size") {
+                const qint64 s = readInteger(fv, Kind::Int64, cw + u".size");
+                if (s < 0 || s > maxColumnSize)
+                    fail(cw, QStringLiteral("column size %1 out of range").arg(s));
+                def.size = int(s);
+            }
+        }
+        if (!haveName || def.name.isEmpty() || !haveType)
+            fail(cw, QStringLiteral("a column needs a non-empty \"name\" and a \"type\""));
+        for (const FieldDef &d : std::as_const(defs))
+            if (d.name.compare(def.name, Qt::CaseInsensitive) == 0)
+                fail(cw, u"duplicate column \"" + def.name + u'"');
+        defs.append(def);
+    }
+    if (defs.isEmpty())
+        fail(where, QStringLiteral("a table needs at least one column"));
+    return defs;
+}
+
+void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, const QString &where)
+{
+    expectType(v, od::json_type::array, where, "an array of rows");
+    const int n = int(defs.size());
+    std::vector<FieldType> types;
+    types.reserve(n);
+    for (const FieldDef &d : defs)
+        types.push_back(d.type);
+
+    int r = -1;
+    int c = 0;
+    const auto cellWhere = [&]() -> QString {
+        return where + QStringLiteral("[%1], column %2").arg(r).arg(c < n ? defs[c].name : QString::number(c));
+    };
+    try {
+        for (od::value rowValue : v.get_array()) {
+            ++r;
+            c = 0;
+            const od::json_type rowType = rowValue.type();
+            if (rowType != od::json_type::array)
+                fail(where + QStringLiteral("[%1]").arg(r), QStringLiteral("a row must be an array"));
+            const int row = ds.appendRow();
+            for (od::value cell : rowValue.get_array()) {
+                if (c >= n)
+                    fail(where + QStringLiteral("[%1]").arg(r), QStringLiteral("more than %1 cells").arg(n));
+                if (cell.is_null()) {
+                    ++c;
+                    continue;
+                }
+                switch (types[c]) {
+                case FieldType::Int32:
+                case FieldType::Int64: {
+                    int64_t i = 0;
+                    if (cell.get_int64().get(i) != simdjson::SUCCESS)
+                        fail(cellWhere(), QStringLiteral("expected an integer"));
+                    if (types[c] == FieldType::Int32 && (i < INT32_MIN || i > INT32_MAX))
+                        fail(cellWhere(), QString::number(i) + u" is out of the int32 range");
+                    ds.setInt(row, c, i);
+                    break;
+                }
+                case FieldType::Float:
+                case FieldType::Currency:
+                case FieldType::Date:
+                case FieldType::DateTime: {
+                    double d = 0;
+                    if (cell.get_double().get(d) != simdjson::SUCCESS)
+                        fail(cellWhere(), QStringLiteral("expected a number"));
+                    ds.setDouble(row, c, d);
+                    break;
+                }
+                case FieldType::Text:
+                case FieldType::Memo: {
+                    std::string_view s;
+                    if (cell.get_string().get(s) != simdjson::SUCCESS)
+                        fail(cellWhere(), QStringLiteral("expected a string"));
+                    ds.setText(row, c, fromUtf8(s));
+                    break;
+                }
+                case FieldType::Bool: {
+                    bool b = false;
+                    if (cell.get_bool().get(b) != simdjson::SUCCESS)
+                        fail(cellWhere(), QStringLiteral("expected true or false"));
+                    ds.setBool(row, c, b);
+                    break;
+                }
+                case FieldType::Blob: {
+                    std::string_view s;
+                    if (cell.get_string().get(s) != simdjson::SUCCESS)
+                        fail(cellWhere(), QStringLiteral("expected a base64 string"));
+                    ds.setBlob(row, c, decodeBase64(s, cellWhere()));
+                    break;
+                }
+                }
+                ++c;
+            }
+            if (c != n)
+                fail(where + QStringLiteral("[%1]").arg(r), QStringLiteral("%1 cells for %2 columns").arg(c).arg(n));
+        }
+    } catch (const simdjson::simdjson_error &e) {
+        fail(r < 0 ? where : cellWhere(), jsonError(e));
+    }
+}
+
+DataSetPtr readTable(od::value &v, const QString &where, ClientDataSet *into = nullptr)
+{
+    expectType(v, od::json_type::object, where, "a table object");
+    DataSetPtr owned;
+    ClientDataSet *ds = into;
+    if (!ds) {
+        owned = std::make_unique<ClientDataSet>();
+        ds = owned.get();
+    }
+    QList<FieldDef> defs;
+    bool haveRows = false;
+    for (od::field field : v.get_object()) {
+        const std::string_view key = field.unescaped_key();
+        od::value fv = field.value();
+        if (key == "columns") {
+            if (!defs.isEmpty())
+                fail(where, QStringLiteral("\"columns\" given twice"));
+            defs = readColumns(fv, where + u".columns");
+            ds->setFields(defs);
+        } else if (key == "rows") {
+            if (defs.isEmpty())
+                fail(where, QStringLiteral("\"columns\" must come before \"rows\""));
+            if (haveRows)
+                fail(where, QStringLiteral("\"rows\" given twice"));
+            readRows(fv, defs, *ds, where + u".rows");
+            haveRows = true;
+        }
+    }
+    if (defs.isEmpty() || !haveRows)
+        fail(where, QStringLiteral("a table needs \"columns\" and \"rows\""));
+    return owned;
+}
+
+Value readValue(od::value &v, Kind k, const char *recordClass, const QString &where)
+{
+    switch (k) {
+    case Kind::None:
+        return std::monostate{};
+    case Kind::Text: {
+        expectType(v, od::json_type::string, where, "a string");
+        return fromUtf8(v.get_string());
+    }
+    case Kind::Int32:
+    case Kind::Int64:
+        return readInteger(v, k, where);
+    case Kind::Double:
+        expectType(v, od::json_type::number, where, "a number");
+        return double(v.get_double());
+    case Kind::Bool:
+        expectType(v, od::json_type::boolean, where, "true or false");
+        return bool(v.get_bool());
+    case Kind::Record:
+    case Kind::Object:
+        return readRecord(v, k, recordClass, where);
+    case Kind::Callback:
+        // Only the presence of a callback travels: true, or null for none.
+        if (v.is_null())
+            return std::monostate{};
+        expectType(v, od::json_type::boolean, where, "true or null");
+        return bool(v.get_bool());
+    case Kind::Table:
+    case Kind::DataPacket:
+        return readTable(v, where);
+    case Kind::Stream:
+        return readStream(v, where);
+    case Kind::JsonArray:
+        return readJsonArray(v, where);
+    }
+    return std::monostate{};
+}
+
+QString ordinalWhere(const MethodInfo &m, std::size_t i)
+{
+    if (i < m.params.size())
+        return QString::fromLatin1(m.name) + u'.' + QString::fromLatin1(m.params[i].name);
+    return QString::fromLatin1(m.name) + u" result";
+}
+
+bool atEnd(od::document &doc)
+{
+    const char *loc = nullptr;
+    return doc.current_location().get(loc) == simdjson::OUT_OF_BOUNDS;
+}
+
+// Runs body over the top-level object of json; malformed JSON becomes a WireError.
+template <class F> void walkDocument(std::string_view json, const QString &where, F &&body)
+{
+    const simdjson::padded_string padded(json);
+    od::parser parser;
+    try {
+        od::document doc = parser.iterate(padded);
+        const od::json_type top = doc.type();
+        if (top != od::json_type::object)
+            fail(where, QStringLiteral("expected a JSON object"));
+        od::object obj = doc.get_object();
+        body(obj);
+        if (!atEnd(doc))
+            fail(where, QStringLiteral("trailing content after the JSON object"));
+    } catch (const simdjson::simdjson_error &e) {
+        fail(where, jsonError(e));
+    }
+}
+
+} // namespace
+
+Answer decodeAnswer(const MethodInfo &m, std::string_view body)
+{
+    Answer answer;
+    const std::size_t n = m.params.size();
+    bool haveResult = false;
+    QString serverError;
+    bool haveError = false;
+    walkDocument(body, QString::fromLatin1(m.name) + u" answer", [&](od::object &obj) {
+        for (od::field field : obj) {
+            const std::string_view key = field.unescaped_key();
+            od::value v = field.value();
+            if (key == "result") {
+                expectType(v, od::json_type::array, QString::fromLatin1(m.name) + u" answer", "a result array");
+                answer.values.clear();
+                answer.values.reserve(n + 1);
+                std::size_t i = 0;
+                for (od::value item : v.get_array()) {
+                    if (i > n)
+                        fail(QString::fromLatin1(m.name) + u" answer",
+                             QStringLiteral("more than %1 result values").arg(n + 1));
+                    if (i < n && !m.params[i].out) {
+                        answer.values.emplace_back(std::monostate{});
+                    } else if (i < n) {
+                        answer.values.push_back(readValue(item, m.params[i].kind, nullptr, ordinalWhere(m, i)));
+                    } else {
+                        answer.values.push_back(readValue(item, m.result, m.recordClass, ordinalWhere(m, i)));
+                    }
+                    ++i;
+                }
+                if (i != n + 1)
+                    fail(QString::fromLatin1(m.name) + u" answer",
+                         QStringLiteral("%1 result values, %2 expected").arg(i).arg(n + 1));
+                haveResult = true;
+            } else if (key == "callbacks") {
+                const QJsonArray a = readJsonArray(v, QString::fromLatin1(m.name) + u" callbacks");
+                for (const QJsonValue &cv : a)
+                    answer.callbacks.push_back(cv);
+            } else if (key == "error") {
+                expectType(v, od::json_type::string, QString::fromLatin1(m.name) + u" answer", "an error text");
+                serverError = fromUtf8(v.get_string());
+                haveError = true;
+            }
+        }
+    });
+    if (haveError && !haveResult)
+        throw ServerError(serverError);
+    if (!haveResult)
+        throw WireError(QString::fromLatin1(m.name) + u" answer: no \"result\" member");
+    return answer;
+}
+
+std::vector<Value> decodeRequest(const MethodInfo &m, std::string_view body)
+{
+    std::vector<Value> args;
+    const std::size_t n = m.params.size();
+    bool haveParams = false;
+    walkDocument(body, QString::fromLatin1(m.name) + u" request", [&](od::object &obj) {
+        for (od::field field : obj) {
+            const std::string_view key = field.unescaped_key();
+            od::value v = field.value();
+            if (key != "_parameters")
+                continue;
+            expectType(v, od::json_type::array, QString::fromLatin1(m.name) + u" request", "a parameter array");
+            args.clear();
+            args.reserve(n);
+            std::size_t i = 0;
+            for (od::value item : v.get_array()) {
+                if (i >= n)
+                    fail(QString::fromLatin1(m.name),
+                         QStringLiteral("more than %1 parameters").arg(n));
+                if (m.params[i].out)
+                    args.emplace_back(std::monostate{});
+                else
+                    args.push_back(readValue(item, m.params[i].kind, "TSonucBilgisi", ordinalWhere(m, i)));
+                ++i;
+            }
+            if (i != n)
+                fail(QString::fromLatin1(m.name), QStringLiteral("%1 parameters, %2 expected").arg(i).arg(n));
+            haveParams = true;
+        }
+    });
+    if (!haveParams)
+        throw WireError(QString::fromLatin1(m.name) + u" request: no \"_parameters\" member");
+    return args;
+}
+
+void decodeDataSet(std::string_view json, ClientDataSet &ds)
+{
+    const simdjson::padded_string padded(json);
+    od::parser parser;
+    const QString where = QStringLiteral("table");
+    try {
+        od::document doc = parser.iterate(padded);
+        od::value v = doc.get_value();
+        readTable(v, where, &ds);
+        if (!atEnd(doc))
+            fail(where, QStringLiteral("trailing content after the table"));
+    } catch (const simdjson::simdjson_error &e) {
+        fail(where, jsonError(e));
+    }
+}
+
+} // namespace remote
