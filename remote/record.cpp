@@ -187,7 +187,10 @@ double readDouble(const QJsonValue &v, const char *member)
 {
     if (!v.isDouble())
         wrongKind(member, "a number", v);
-    return v.toDouble();
+    const double d = v.toDouble();
+    if (!std::isfinite(d)) // only reachable from a QJsonValue built in code; parsed JSON has none
+        throw RecordFormatError(QStringLiteral("member \"%1\": not a finite number").arg(QLatin1String(member)));
+    return d;
 }
 
 bool readBool(const QJsonValue &v, const char *member)
