@@ -93,6 +93,7 @@ private:
     quint16 xfFor(quint16 format, bool bold);
     quint16 numberFormat(int decimals);
     quint32 sharedString(const QString &text);
+    static QByteArray sheetStream(const Sheet &sheet, bool first);
 
     std::vector<Sheet> m_sheets;
     int m_current = -1;
@@ -102,6 +103,4 @@ private:
     QList<QString> m_customFormats;  // format codes, numbered from FirstCustomFormat
     QList<XfKey> m_xfs;              // cell formats, numbered from FirstCellXf
     QString m_error;
-
-    friend class XlsStreamBuilder;
 };
