@@ -162,6 +162,17 @@ public:
             Kopyala(*source);
     }
 
+    // Field-by-field equality (doubles compared exactly).
+    friend bool operator==(const Derived &a, const Derived &b)
+    {
+        for (const auto &f : Derived::fieldTable()) {
+            const bool same = std::visit([&](auto m) { return a.*m == b.*m; }, f.member);
+            if (!same)
+                return false;
+        }
+        return true;
+    }
+
     QJsonObject toJson(int &nextId) const override
     {
         const int id = nextId++;
@@ -343,6 +354,8 @@ public:
     }
 
     void assignFromJson(const QJsonObject &obj) override { self() = Derived::fromJson(obj); }
+
+    friend bool operator==(const Derived &a, const Derived &b) { return a.items() == b.items(); }
 
     static Derived fromJson(const QJsonObject &obj)
     {

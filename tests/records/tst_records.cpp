@@ -231,8 +231,10 @@ private Q_SLOTS:
         TSonucBilgisi copy;
         copy.Kopyala(source);
         compareFields(copy, source);
+        QVERIFY(copy == source);
         source.FCARINO = 99; // the copy is independent of its source
         QVERIFY(copy.FCARINO != 99);
+        QVERIFY(!(copy == source));
 
         TMobilSepet line;
         fillDistinct(line);
@@ -420,6 +422,7 @@ private Q_SLOTS:
         QCOMPARE(stocksBack[0].FKod, u"A"_s);
         QCOMPARE(stocksBack[0].FBirim, u"ADET"_s);
         compareFields(stocksBack[1], b);
+        QVERIFY(stocksBack == stocks);
         QVERIFY(stocks.toJsonText().contains(R"("fields":{"FItems":[{"type":"mobilstokunit.TMobilStok","id":2,)"));
 
         const auto fromNull = TMobilSepetler::fromJsonText(
