@@ -182,13 +182,13 @@ void Tdosyaindir::bitti()
     reply->deleteLater();
 
     const int durum = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
-        hata(reply->errorString());
-        return;
-    }
-    if (durum < 200 || durum > 299) {
+    if (durum != 0 && (durum < 200 || durum > 299)) {
         hata(u"HTTP "_s + QString::number(durum) + u' '
              + reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+        return;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        hata(reply->errorString());
         return;
     }
     bool ok = false;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -142,6 +143,9 @@ bool WebSide::listen(const std::string &host, int port)
         return false;
     d->port = bound;
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    // stop() only reaches a server that is already running.
+    for (int i = 0; i < 2000 && !d->server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
