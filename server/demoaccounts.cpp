@@ -290,7 +290,8 @@ void fillDemoHistory(Database &db)
                 invLine.bindAll(qint32(fidno), d.stokno, d.qty, d.price.fiyat, d.price.rates[0], ind2, d.vat);
                 invLine.run();
                 invLine.reset();
-                total += lineAmounts(d.qty, d.price.fiyat, d.price.rates, d.vat).kdvliTutar;
+                const double stored[4] = {d.price.rates[0], ind2, 0, 0};
+                total += lineAmounts(d.qty, d.price.fiyat, stored, d.vat).kdvliTutar;
             }
             total = roundCents(total);
             move.bindAll(carino, invDate, "Satış Faturası", evrak, total, 0.0, qint32(fidno), invDate + term,

@@ -1,1 +1,144 @@
-int main() { return 0; }
+// telmora-server: the reference wholesaler server.
+
+#include "demodata.h"
+#include "dispatcher.h"
+#include "methodserver.h"
+#include "schema.h"
+#include "storage.h"
+#include "webside.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+using namespace telmora::server;
+
+namespace {
+
+int fail(const QString &text)
+{
+    std::fprintf(stderr, "telmora-server: %s\n", qPrintable(text));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // SIGTERM and SIGINT are taken by sigwait() below; every thread started from here on inherits the
+    // blocked mask, so no worker is interrupted by them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    // Pictures and PDF documents need fonts, hence a GUI application without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("telmora-server"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Telmora B2B reference wholesaler server"));
+    parser.addHelpOption();
+    const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("SQLite database file (created when missing)."),
+                                   QStringLiteral("file"));
+    const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Fill demo data into an empty database."));
+    const QCommandLineOption scaleOpt(QStringLiteral("scale"), QStringLiteral("Catalogue size multiplier for --demo (20,000 items each)."),
+                                      QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Method port (0 = any free port)."),
+                                     QStringLiteral("port"), QStringLiteral("9090"));
+    const QCommandLineOption webOpt(QStringLiteral("web-port"), QStringLiteral("Also serve the web side on this port."),
+                                    QStringLiteral("port"));
+    const QCommandLineOption hostOpt(QStringLiteral("host"), QStringLiteral("Address to listen on."), QStringLiteral("address"),
+                                     QStringLiteral("127.0.0.1"));
+    const QCommandLineOption workersOpt(QStringLiteral("workers"), QStringLiteral("Worker threads."), QStringLiteral("n"),
+                                        QStringLiteral("8"));
+    const QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("No log line per call."));
+    const QCommandLineOption registerOpt(QStringLiteral("register-workstation"),
+                                         QStringLiteral("Register a workstation ID for --account, then exit."), QStringLiteral("id"));
+    const QCommandLineOption accountOpt(QStringLiteral("account"), QStringLiteral("User name for --register-workstation."),
+                                        QStringLiteral("user"));
+    parser.addOptions({dbOpt, demoOpt, scaleOpt, portOpt, webOpt, hostOpt, workersOpt, quietOpt, registerOpt, accountOpt});
+    parser.process(app);
+
+    if (!parser.isSet(dbOpt))
+        return fail(QStringLiteral("--db FILE is required"));
+    bool ok = false;
+    const int scale = parser.value(scaleOpt).toInt(&ok);
+    if (!ok || scale < 1 || scale > 1000)
+        return fail(QStringLiteral("--scale must be a whole number from 1 to 1000"));
+    const int port = parser.value(portOpt).toInt(&ok);
+    if (!ok || port < 0 || port > 65535)
+        return fail(QStringLiteral("--port must be a port number"));
+    int webPort = -1;
+    if (parser.isSet(webOpt)) {
+        webPort = parser.value(webOpt).toInt(&ok);
+        if (!ok || webPort < 0 || webPort > 65535)
+            return fail(QStringLiteral("--web-port must be a port number"));
+    }
+    const int workers = parser.value(workersOpt).toInt(&ok);
+    if (!ok || workers < 1 || workers > 256)
+        return fail(QStringLiteral("--workers must be from 1 to 256"));
+    const std::string host = parser.value(hostOpt).toStdString();
+
+    try {
+        Storage storage(parser.value(dbOpt));
+        if (parser.isSet(demoOpt)) {
+            if (hasStock(storage.db())) {
+                std::fprintf(stderr, "demo data already present, not filled again\n");
+            } else {
+                QElapsedTimer t;
+                t.start();
+                fillDemoData(storage.db(), scale);
+                std::fprintf(stderr, "demo data filled (%d items) in %lld ms\n", demoBaseItems * scale, t.elapsed());
+            }
+        }
+        if (parser.isSet(registerOpt)) {
+            const QString id = parser.value(registerOpt).trimmed();
+            const QString user = parser.value(accountOpt).trimmed();
+            if (id.isEmpty() || user.isEmpty())
+                return fail(QStringLiteral("--register-workstation needs an ID and --account USERNAME"));
+            if (!registerWorkstation(storage.db(), id, user))
+                return fail(u"no account named " + user);
+            std::printf("workstation %s registered for %s\n", qPrintable(id), qPrintable(user));
+            return 0;
+        }
+
+        Dispatcher dispatcher(storage);
+        MethodServer server(dispatcher, workers, !parser.isSet(quietOpt));
+        if (!server.listen(host, port))
+            return fail(QStringLiteral("cannot listen on %1:%2").arg(QString::fromStdString(host)).arg(port));
+
+        std::unique_ptr<WebSide> web;
+        if (webPort >= 0) {
+            web = std::make_unique<WebSide>([&storage](const QString &subject, const QString &body) {
+                storage.write([&](Database &db) {
+                    Statement st(db, "INSERT INTO giden (tarih, konu, govde) VALUES (?, ?, ?)");
+                    st.bindAll(dayNumberNow(), subject, body);
+                    st.run();
+                });
+            });
+            if (!web->listen(host, webPort))
+                return fail(QStringLiteral("cannot listen on %1:%2 for the web side").arg(QString::fromStdString(host)).arg(webPort));
+            std::printf("web side on %d\n", web->port());
+        }
+        std::printf("listening on %d\n", server.port());
+        std::fflush(stdout);
+
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        std::fprintf(stderr, "stopping (signal %d)\n", sig);
+        if (web)
+            web->stop();
+        server.stop();
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    return 0;
+}

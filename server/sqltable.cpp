@@ -10,7 +10,7 @@ QList<FieldDef> fieldDefs(std::initializer_list<Col> cols)
         int size = c.size;
         if (size == 0 && (c.type == FieldType::Text))
             size = 100;
-        defs.append(FieldDef{QString::fromLatin1(c.name), c.type, size});
+        defs.append(FieldDef{QString::fromUtf8(c.name), c.type, size});
     }
     return defs;
 }

@@ -1,0 +1,62 @@
+#include "accounts.h"
+
+#include "pricing.h"
+#include "sqlitedb.h"
+
+#include <QLocale>
+
+namespace telmora::server {
+
+double customerBalance(Database &db, qint32 carino)
+{
+    Statement st(db, "SELECT COALESCE(SUM(borc - alacak), 0) FROM carihareket WHERE carino = ?");
+    st.bind(1, carino);
+    return st.step() ? roundCents(st.real(0)) : 0.0;
+}
+
+double overdueAmount(Database &db, qint32 carino, double today)
+{
+    Statement st(db, "SELECT COALESCE(SUM(CASE WHEN borc > 0 AND vade >= ?2 THEN borc ELSE 0 END), 0) "
+                     "FROM carihareket WHERE carino = ?1");
+    st.bind(1, carino).bind(2, today);
+    const double notDue = st.step() ? st.real(0) : 0.0;
+    const double overdue = roundCents(customerBalance(db, carino) - notDue);
+    return overdue > 0 ? overdue : 0.0;
+}
+
+QString overdueWarning(Database &db, qint32 carino, double today)
+{
+    const double overdue = overdueAmount(db, carino, today);
+    if (overdue <= 0)
+        return {};
+    return QStringLiteral("Vadesi geçmiş %1 TL bakiyeniz bulunmaktadır. Lütfen ödemenizi yapınız.").arg(trMoney(overdue));
+}
+
+QString trMoney(double value)
+{
+    static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    return tr.toString(roundCents(value), 'f', 2);
+}
+
+QString orderStatusText(int durum)
+{
+    switch (durum) {
+    case 1: return QStringLiteral("Alındı");
+    case 2: return QStringLiteral("Onaylandı");
+    case 3: return QStringLiteral("Görüldü");
+    case 4: return QStringLiteral("Parçalı Hazırlandı");
+    case 5: return QStringLiteral("Hazırlandı");
+    case 6: return QStringLiteral("Sevk Edildi");
+    default: return QString();
+    }
+}
+
+QByteArray orderStatusSql(const char *col)
+{
+    QByteArray sql = "CASE ";
+    for (int d = 1; d <= 6; ++d)
+        sql += "WHEN " + QByteArray(col) + " = " + QByteArray::number(d) + " THEN '" + orderStatusText(d).toUtf8() + "' ";
+    return sql + "ELSE '' END";
+}
+
+} // namespace telmora::server

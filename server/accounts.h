@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace telmora::server {
+
+class Database;
+
+// Balance of a customer's account: debits less credits (positive: the customer owes).
+double customerBalance(Database &db, qint32 carino);
+
+// The part of the balance that is past its due date: the balance less the debits not yet due
+// (0 when the customer owes nothing overdue).
+double overdueAmount(Database &db, qint32 carino, double today);
+
+// The overdue-account warning for the basket tab; empty when nothing is overdue.
+QString overdueWarning(Database &db, qint32 carino, double today);
+
+// 1234.5 -> "1.234,50"
+QString trMoney(double value);
+
+// Order status texts, 1 received ... 6 shipped.
+QString orderStatusText(int durum);
+// The same as an SQL CASE over the column `col`.
+QByteArray orderStatusSql(const char *col);
+
+} // namespace telmora::server

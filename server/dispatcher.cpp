@@ -1,0 +1,58 @@
+#include "dispatcher.h"
+
+#include "servercall.h"
+#include "sqlitedb.h"
+#include "storage.h"
+
+#include "remote/record.h"
+
+#include <array>
+
+namespace telmora::server {
+
+namespace {
+
+using Handler = void (*)(ServerContext &, Call &);
+
+// Index = catalogue number - 1, straight from the catalogue's own list.
+constexpr std::array<Handler, remote::methodCount> kHandlers{{
+#define TM_SRV_HANDLER(number, name, ...) &methods::name,
+    TELMORA_SERVER_METHODS(TM_SRV_HANDLER)
+#undef TM_SRV_HANDLER
+}};
+
+Dispatcher::Reply failure(int status, const QString &text)
+{
+    return {status, remote::encodeError(text), text};
+}
+
+} // namespace
+
+Dispatcher::Dispatcher(Storage &storage) : m_storage(storage) {}
+
+Dispatcher::Reply Dispatcher::call(std::string_view method, std::string_view body)
+{
+    const remote::MethodInfo *info = remote::findMethod(method);
+    if (!info)
+        return failure(404, u"unknown method " + QString::fromUtf8(method.data(), qsizetype(method.size())));
+    try {
+        Call call(*info, remote::decodeRequest(*info, body));
+        ServerContext ctx{m_storage};
+        kHandlers[std::size_t(info->number - 1)](ctx, call);
+        return {200, remote::encodeAnswer(*info, call.answer()), QStringLiteral("ok")};
+    } catch (const WireError &e) {
+        return failure(400, e.message());
+    } catch (const RecordFormatError &e) {
+        return failure(400, QString::fromLatin1(info->name) + u": " + e.message());
+    } catch (const MethodError &e) {
+        return failure(400, e.text());
+    } catch (const SqlError &e) {
+        if (e.isBusy())
+            return failure(503, QStringLiteral("%1: the database is busy, try again").arg(QString::fromLatin1(info->name)));
+        return failure(500, QStringLiteral("%1: database error: %2").arg(QString::fromLatin1(info->name), QString::fromUtf8(e.what())));
+    } catch (const std::exception &e) {
+        return failure(500, QStringLiteral("%1: internal error: %2").arg(QString::fromLatin1(info->name), QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace telmora::server

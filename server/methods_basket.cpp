@@ -1,0 +1,241 @@
+// Basket and ordering: lines added, changed, selected and deleted; the order built from the
+// selected lines; delivery and cargo choices.
+
+#include "orderlines.h"
+#include "pricing.h"
+#include "schema.h"
+#include "servercall.h"
+#include "sqltable.h"
+#include "stocksearch.h"
+#include "storage.h"
+
+namespace telmora::server::methods {
+
+namespace {
+
+constexpr double maxQuantity = 1000000;
+
+bool customerExists(Database &db, qint32 carino)
+{
+    Statement st(db, "SELECT 1 FROM cari WHERE carino = ?");
+    st.bind(1, carino);
+    return st.step();
+}
+
+// Adds a line, or raises the quantity of the customer's line for the same stock, so a stock is never
+// in one basket twice. Prices are the server's own for this customer; what the client sends as
+// price and rates is not trusted. 1 = done, 0 = unknown customer or stock.
+qint64 addLine(ServerContext &ctx, const TSonucBilgisi &s, qint32 carino, qint32 stokno, double miktar, qint32 verenid)
+{
+    return ctx.storage.write([&](Database &db) -> qint64 {
+        if (!customerExists(db, carino))
+            return 0;
+        const std::vector<StockRow> rows = loadStock(db, {stokno}, customerTerms(db, carino, s.FMusteriTipi));
+        if (rows.empty())
+            return 0;
+        const StockRow &r = rows.front();
+        Statement existing(db, "UPDATE sepet SET miktar = miktar + ? WHERE carino = ? AND stokno = ?");
+        existing.bindAll(miktar, carino, stokno);
+        existing.run();
+        if (db.changes() > 0)
+            return 1;
+        Statement ins(db, "INSERT INTO sepet (carino, stokno, miktar, birimfiyat, ind1, ind2, ind3, ind4, kdv, k, sec, verenid, tarih) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)");
+        ins.bindAll(carino, stokno, miktar, r.price.fiyat, r.price.rates[0], r.price.rates[1], r.price.rates[2],
+                    r.price.rates[3], r.kdv, r.price.k, verenid, dayNumberNow());
+        ins.run();
+        return 1;
+    });
+}
+
+// Changes the quantity of the customer's line; 1 = done, 0 = no such line of this customer.
+qint64 changeLine(ServerContext &ctx, qint32 carino, qint32 line, double miktar)
+{
+    return ctx.storage.write([&](Database &db) -> qint64 {
+        Statement st(db, "UPDATE sepet SET miktar = ? WHERE sirano = ? AND carino = ?");
+        st.bindAll(miktar, line, carino);
+        st.run();
+        return db.changes() > 0 ? 1 : 0;
+    });
+}
+
+// Turns the selected lines of the customer's basket into one order, in one transaction. Returns the
+// new order number, or 0 when nothing is selected or a choice is invalid (nothing is recorded then).
+qint32 saveOrder(ServerContext &ctx, qint32 carino, qint32 teslim, qint32 kargo, const QString &note, qint32 verenid,
+                 qint32 firm)
+{
+    return ctx.storage.write([&](Database &db) -> qint32 {
+        if (!customerExists(db, carino))
+            return 0;
+        Statement choice(db, "SELECT (SELECT COUNT(*) FROM teslim WHERE id = ?1) + "
+                             "(SELECT COUNT(*) FROM kargofirma WHERE sirano = ?2 AND kargotur = ?3)");
+        choice.bindAll(teslim, firm, kargo);
+        if (!choice.step() || choice.int64(0) != 2)
+            return 0;
+        Statement count(db, "SELECT COUNT(*) FROM sepet WHERE carino = ? AND sec = 1");
+        count.bind(1, carino);
+        if (!count.step() || count.int64(0) == 0)
+            return 0;
+        const double now = dayNumberNow();
+        Statement order(db, "INSERT INTO siparis (carino, tarih, verenid, teslimid, kargoid, kargofirma, aciklama, durum) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, 1)");
+        order.bindAll(carino, now, verenid, teslim, kargo, firm, note);
+        order.run();
+        const qint64 idno = db.lastInsertId();
+        Statement lines(db, "INSERT INTO siparissatir (idno, carino, stokno, miktar, teslimedilen, kalan, birimfiyat, ilkfiyat, "
+                            "ind1, ind2, ind3, ind4, kdv, verenid, tarih, sepetsirano, aciklama) "
+                            "SELECT ?, carino, stokno, miktar, 0, miktar, birimfiyat, birimfiyat, ind1, ind2, ind3, ind4, kdv, "
+                            "verenid, ?, sirano, aciklama FROM sepet WHERE carino = ? AND sec = 1 ORDER BY sirano");
+        lines.bindAll(idno, now, carino);
+        lines.run();
+        Statement received(db, "UPDATE stok SET alinansiparis = alinansiparis + "
+                               "(SELECT SUM(miktar) FROM sepet b WHERE b.carino = ?1 AND b.sec = 1 AND b.stokno = stok.stokno) "
+                               "WHERE stokno IN (SELECT stokno FROM sepet WHERE carino = ?1 AND sec = 1)");
+        received.bind(1, carino);
+        received.run();
+        Statement clear(db, "DELETE FROM sepet WHERE carino = ? AND sec = 1");
+        clear.bind(1, carino);
+        clear.run();
+        return qint32(idno);
+    });
+}
+
+} // namespace
+
+void SepetVer(ServerContext &ctx, Call &call)
+{
+    call.setResult(lineTable(basketLines(ctx.storage.db(), call.int32(0)), LineColumns::Basket));
+}
+
+void SepetVer2(ServerContext &ctx, Call &call)
+{
+    call.setResult(lineTable(basketLines(ctx.storage.db(), call.int32(0)), LineColumns::Basket));
+}
+
+void SepetMobilVer(ServerContext &ctx, Call &call)
+{
+    auto list = std::make_unique<TMobilSepetler>();
+    for (const OrderLine &l : basketLines(ctx.storage.db(), call.int32(0)))
+        list->items().push_back(toMobilSepet(l));
+    call.setResult(remote::RecordPtr(std::move(list)));
+}
+
+void SepetEkle(ServerContext &ctx, Call &call)
+{
+    const double miktar = call.number(5, 0.001, maxQuantity);
+    call.number(6, 0, 100);        // kdv
+    call.number(7, 0, 1e9);        // fiyat
+    call.number(8, 0, 100);        // indirim
+    call.setResult(addLine(ctx, call.session(0), call.int32(1), call.int32(2), miktar, call.int32(9)));
+}
+
+void SepetEkle2(ServerContext &ctx, Call &call)
+{
+    const double miktar = call.number(5, 0.001, maxQuantity);
+    call.number(6, 0, 100);
+    call.number(7, 0, 1e9);
+    for (int i : {8, 11, 12, 13})
+        call.number(i, 0, 100);
+    call.setResult(addLine(ctx, call.session(0), call.int32(1), call.int32(2), miktar, call.int32(9)));
+}
+
+void SepetGuncelle(ServerContext &ctx, Call &call)
+{
+    call.session(0);
+    const double miktar = call.number(5, 0.001, maxQuantity);
+    call.setResult(changeLine(ctx, call.int32(1), call.int32(10), miktar));
+}
+
+void SepetGuncelle2(ServerContext &ctx, Call &call)
+{
+    call.session(0);
+    const double miktar = call.number(5, 0.001, maxQuantity);
+    for (int i : {8, 11, 12, 13})
+        call.number(i, 0, 100);
+    call.setResult(changeLine(ctx, call.int32(1), call.int32(10), miktar));
+}
+
+void SepetSecimGuncelle(ServerContext &ctx, Call &call)
+{
+    const qint32 line = call.int32(0);
+    const qint32 secim = call.int32(1);
+    if (secim != 0 && secim != 1)
+        call.refuse(1, QStringLiteral("must be 0 or 1"));
+    ctx.storage.write([&](Database &db) {
+        Statement st(db, "UPDATE sepet SET sec = ? WHERE sirano = ?");
+        st.bindAll(secim, line);
+        st.run();
+    });
+}
+
+void SepetSatirSil(ServerContext &ctx, Call &call)
+{
+    const TSonucBilgisi &s = call.session(0);
+    const qint32 line = call.int32(1);
+    call.setResult(ctx.storage.write([&](Database &db) -> qint64 {
+        Statement st(db, "DELETE FROM sepet WHERE sirano = ? AND carino = ?");
+        st.bindAll(line, s.FCARINO);
+        st.run();
+        return db.changes() > 0 ? 1 : 0;
+    }));
+}
+
+void SepetHepsiniSil(ServerContext &ctx, Call &call)
+{
+    const TSonucBilgisi &s = call.session(0);
+    call.setResult(ctx.storage.write([&](Database &db) -> qint64 {
+        Statement st(db, "DELETE FROM sepet WHERE carino = ?");
+        st.bind(1, s.FCARINO);
+        st.run();
+        return db.changes();
+    }));
+}
+
+void CikisGonder(ServerContext &, Call &call)
+{
+    call.session(0);
+}
+
+void SiparisKaydet(ServerContext &ctx, Call &call)
+{
+    call.session(0);
+    call.setResult(saveOrder(ctx, call.int32(1), call.int32(2), call.int32(3), call.text(4), call.int32(5), call.int32(6)) > 0);
+}
+
+// A mobile order for customer `idnosu` with the default choices: the second delivery option and the
+// first firm of the first cargo type. The new order number, 0 when nothing was ordered.
+void MobilSiparisKaydet(ServerContext &ctx, Call &call)
+{
+    Database &db = ctx.storage.db();
+    const qint32 teslim = qint32(queryInt(db, "SELECT id FROM teslim ORDER BY id LIMIT 1 OFFSET 1",
+                                          queryInt(db, "SELECT id FROM teslim ORDER BY id LIMIT 1")));
+    Statement firm(db, "SELECT sirano, kargotur FROM kargofirma ORDER BY kargotur, sirano LIMIT 1");
+    if (!firm.step()) {
+        call.setResult(qint64(0));
+        return;
+    }
+    call.setResult(qint64(saveOrder(ctx, call.int32(0), teslim, firm.int32(1), QStringLiteral("Mobil sipariş"), 0, firm.int32(0))));
+}
+
+void TeslimVer(ServerContext &ctx, Call &call)
+{
+    call.setResult(queryTable(ctx.storage.db(), {{"ID", FieldType::Int32}, {"ADI", FieldType::Text, 50}},
+                              "SELECT id, adi FROM teslim ORDER BY id"));
+}
+
+void KargoVer(ServerContext &ctx, Call &call)
+{
+    call.setResult(queryTable(ctx.storage.db(), {{"ID", FieldType::Int32}, {"ADI", FieldType::Text, 50}},
+                              "SELECT id, adi FROM kargotur ORDER BY id"));
+}
+
+void KargolarVer(ServerContext &ctx, Call &call)
+{
+    call.setResult(queryTable(ctx.storage.db(),
+                              {{"SIRANO", FieldType::Int32}, {"ADI", FieldType::Text, 50}, {"UYARI", FieldType::Text, 250},
+                               {"KARGOTUR", FieldType::Int32}},
+                              "SELECT sirano, adi, uyari, kargotur FROM kargofirma WHERE kargotur = ? ORDER BY sirano",
+                              call.int32(0)));
+}
+
+} // namespace telmora::server::methods

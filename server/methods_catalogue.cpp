@@ -1,0 +1,259 @@
+// Catalogue methods: stock search and its variants, new and campaign items, pictures, groups.
+
+#include "schema.h"
+#include "searchtext.h"
+#include "servercall.h"
+#include "sqltable.h"
+#include "stocksearch.h"
+#include "storage.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+
+namespace telmora::server::methods {
+
+namespace {
+
+CustomerTerms termsOf(Database &db, const TSonucBilgisi &s)
+{
+    return customerTerms(db, s.FCARINO, s.FMusteriTipi);
+}
+
+remote::RawJson search(ServerContext &ctx, const QString &text, const TSonucBilgisi &s, const StockFilter &filter = {})
+{
+    Database &db = ctx.storage.db();
+    return stockTable(loadStock(db, searchStock(db, text, filter), termsOf(db, s), filter));
+}
+
+QByteArray pictureOf(Database &db, qint32 stokno)
+{
+    Statement st(db, "SELECT r.jpeg FROM stok s JOIN resim r ON r.resimno = s.resimno WHERE s.stokno = ?");
+    st.bind(1, stokno);
+    return st.step() ? st.blob(0) : QByteArray();
+}
+
+QByteArray smallPicture(const QByteArray &jpeg)
+{
+    QImage img;
+    if (jpeg.isEmpty() || !img.loadFromData(jpeg, "JPEG"))
+        return {};
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.scaled(160, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(&buf, "JPEG", 75);
+    return out;
+}
+
+QString hexText(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+// A page of search results as mobile records: `from` rows skipped, at most `count` given.
+TMobilStoklar mobilePage(ServerContext &ctx, const QString &text, const TSonucBilgisi &s, int from, int count,
+                         int *total = nullptr)
+{
+    Database &db = ctx.storage.db();
+    const std::vector<qint32> ids = searchStock(db, text, {});
+    if (total)
+        *total = int(ids.size());
+    TMobilStoklar list;
+    if (from < 0 || count <= 0 || from >= int(ids.size()))
+        return list;
+    const std::vector<qint32> page(ids.begin() + from, ids.begin() + std::min<qsizetype>(ids.size(), qsizetype(from) + count));
+    for (const StockRow &r : loadStock(db, page, termsOf(db, s)))
+        list.items().push_back(toMobilStok(r));
+    return list;
+}
+
+QString textList(Database &db, const char *sql, const QString &arg = {})
+{
+    Statement st(db, sql);
+    if (!arg.isNull())
+        st.bind(1, arg);
+    QStringList out;
+    while (st.step())
+        out << st.text(0);
+    return out.join(u'\n');
+}
+
+} // namespace
+
+void StokAra(ServerContext &ctx, Call &call)
+{
+    bool ok = false;
+    const QString carinoText = call.text(1).trimmed();
+    const qint32 carino = carinoText.isEmpty() ? 0 : carinoText.toInt(&ok);
+    if (!carinoText.isEmpty() && !ok)
+        call.refuse(1, QStringLiteral("must be a customer number"));
+    TSonucBilgisi s;
+    s.FCARINO = carino;
+    s.FMusteriTipi = call.int32(2) == 4 ? 4 : 3;
+    call.setResult(search(ctx, call.text(0), s));
+}
+
+void StokAraZentil(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
+void StokAraGetir(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
+void StokAraVexaro2(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
+void Lumidar(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
+void StokAraQuorin(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
+void StokAraVexaro(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
+void BrindelStokAraGetir(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
+
+void StokAraGetirQZV(ServerContext &ctx, Call &call)
+{
+    StockFilter f;
+    f.department = call.text(1).trimmed();
+    f.mainGroup = call.text(2).trimmed();
+    f.subGroup = call.text(3).trimmed();
+    f.campaignOnly = call.flag(4);
+    f.newOnly = call.flag(5);
+    f.inStockOnly = call.flag(6);
+    f.withPicture = call.flag(7);
+    call.setResult(search(ctx, call.text(0), call.session(8), f));
+}
+
+static remote::RawJson newItems(ServerContext &ctx, qint32 carino)
+{
+    Database &db = ctx.storage.db();
+    return stockTable(loadStockWhere(db, "s.yeni <> 0", customerTerms(db, carino), maxSearchRows));
+}
+
+void YenilerVer(ServerContext &ctx, Call &call) { call.setResult(newItems(ctx, call.int32(0))); }
+void QuorinYenilerVer(ServerContext &ctx, Call &call) { call.setResult(newItems(ctx, call.int32(0))); }
+void YenilerVerMobile(ServerContext &ctx, Call &call) { call.setResult(newItems(ctx, call.int32(0))); }
+void YenilerVer2(ServerContext &ctx, Call &call) { call.setResult(newItems(ctx, call.int32(0))); }
+
+// `satici` carries the customer type: type 4 accounts get no campaign prices, so no campaign list.
+static remote::RawJson campaignItems(ServerContext &ctx, qint32 carino, qint32 customerType)
+{
+    Database &db = ctx.storage.db();
+    const CustomerTerms terms = customerTerms(db, carino, customerType);
+    if (!terms.campaigns)
+        return stockTable({});
+    return stockTable(loadStockWhere(db, "s.kampanya <> 0 AND s.kampfiyat > 0", terms, maxSearchRows));
+}
+
+void KampanyaliVer(ServerContext &ctx, Call &call) { call.setResult(campaignItems(ctx, call.int32(0), call.int32(1))); }
+void KampanyaliVer2(ServerContext &ctx, Call &call) { call.setResult(campaignItems(ctx, call.int32(0), call.int32(1))); }
+void QuorinKampanyaliVer(ServerContext &ctx, Call &call) { call.setResult(campaignItems(ctx, call.int32(0), call.int32(1))); }
+void KampanyaliVermMobil(ServerContext &ctx, Call &call) { call.setResult(campaignItems(ctx, call.int32(0), call.int32(1))); }
+
+void ResimVer5(ServerContext &ctx, Call &call)
+{
+    const QByteArray jpeg = pictureOf(ctx.storage.db(), call.int32(0));
+    call.setOut(1, qint64(jpeg.size()));
+    call.setResult(jpeg);
+}
+
+void ResimVer6(ServerContext &ctx, Call &call)
+{
+    const QByteArray jpeg = pictureOf(ctx.storage.db(), call.int32(0));
+    QJsonArray bytes;
+    for (char c : jpeg)
+        bytes.append(int(uchar(c)));
+    call.setOut(1, qint64(jpeg.size()));
+    call.setResult(bytes);
+}
+
+void BuyukResimVer(ServerContext &ctx, Call &call)
+{
+    const QByteArray jpeg = pictureOf(ctx.storage.db(), call.int32(0));
+    call.setOut(1, qint64(jpeg.size()));
+    call.setResult(hexText(jpeg));
+}
+
+void KucukResimVer(ServerContext &ctx, Call &call)
+{
+    call.setResult(hexText(smallPicture(pictureOf(ctx.storage.db(), call.int32(0)))));
+}
+
+// The picture over plain HTTP is the web side's job; the call only checks the stock exists.
+void HttpResimVer(ServerContext &ctx, Call &call)
+{
+    Statement st(ctx.storage.db(), "SELECT 1 FROM stok WHERE stokno = ?");
+    st.bind(1, call.int32(0));
+    if (!st.step())
+        call.refuse(0, QStringLiteral("names no stock"));
+}
+
+void MobilStokara(ServerContext &ctx, Call &call)
+{
+    const int from = call.int32(2);
+    const int count = call.int32(3);
+    auto list = std::make_unique<TMobilStoklar>(mobilePage(ctx, call.text(0), call.session(1), from, std::min(count, maxSearchRows)));
+    call.setResult(remote::RecordPtr(std::move(list)));
+}
+
+void MobilStokaraAdimli(ServerContext &ctx, Call &call)
+{
+    // neresi / nekadar narrow the search window; ilk / Adet page inside it.
+    const int from = std::max(0, call.int32(2)) + std::max(0, call.int32(4));
+    const int count = std::min(call.int32(5), std::min(std::max(0, call.int32(3)), maxSearchRows));
+    int total = 0;
+    auto list = std::make_unique<TMobilStoklar>(mobilePage(ctx, call.text(0), call.session(1), from, count, &total));
+    call.setOut(6, from + int(list->items().size()) < total);
+    call.setOut(7, qint64(total));
+    call.setResult(remote::RecordPtr(std::move(list)));
+}
+
+void MobilStokNoAra(ServerContext &ctx, Call &call)
+{
+    Database &db = ctx.storage.db();
+    const std::vector<StockRow> rows = loadStock(db, {call.int32(0)}, termsOf(db, call.session(1)));
+    if (rows.empty())
+        call.setResult(std::monostate{});
+    else
+        call.setResult(remote::RecordPtr(std::make_unique<TMobilStok>(toMobilStok(rows.front()))));
+}
+
+void MobilStokaraGeri(ServerContext &ctx, Call &call)
+{
+    // The callback is told nothing during the call; the answer carries the found count.
+    const TMobilStoklar page = mobilePage(ctx, call.text(0), call.session(1), std::max(0, call.int32(2)),
+                                          std::min(std::max(0, call.int32(3)), maxSearchRows));
+    call.setResult(qint64(page.items().size()));
+}
+
+void DepartmanlariGetir(ServerContext &ctx, Call &call)
+{
+    call.setResult(queryTable(ctx.storage.db(), {{"DEPARTMAN", FieldType::Text, 50}, {"ADET", FieldType::Int32}},
+                              "SELECT departman, COUNT(*) FROM stok GROUP BY departman ORDER BY departman"));
+}
+
+void DepartmanlariVer(ServerContext &ctx, Call &call)
+{
+    call.setResult(textList(ctx.storage.db(), "SELECT DISTINCT departman FROM stok ORDER BY departman"));
+}
+
+void AnaGrupVer(ServerContext &ctx, Call &call)
+{
+    call.setResult(textList(ctx.storage.db(), "SELECT DISTINCT anagrup FROM stok ORDER BY anagrup"));
+}
+
+void AltGrupVer(ServerContext &ctx, Call &call)
+{
+    call.setResult(textList(ctx.storage.db(), "SELECT DISTINCT altgrup FROM stok WHERE anagrup = ? ORDER BY altgrup",
+                            call.text(0)));
+}
+
+void QuorindeAra(ServerContext &ctx, Call &call)
+{
+    TSonucBilgisi s; // no customer: list prices
+    call.setResult(search(ctx, call.text(0), s));
+}
+
+void AramaGonderAl(ServerContext &ctx, Call &call)
+{
+    const TSonucBilgisi &s = call.session(0);
+    const QString text = call.text(1).left(200);
+    const qint32 count = call.int32(2);
+    ctx.storage.write([&](Database &db) {
+        Statement st(db, "INSERT INTO arama_log (tarih, kullanici, kod, adet) VALUES (?, ?, ?, ?)");
+        st.bindAll(dayNumberNow(), s.FSirano, text, count);
+        st.run();
+    });
+}
+
+} // namespace telmora::server::methods

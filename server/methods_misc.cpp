@@ -1,0 +1,269 @@
+// Session, messages and media: the sign-in record, marquee, banners, announcements and adverts,
+// documents, exchange rates and mails to the wholesaler (into the outbox).
+
+#include "remote/mobilstokunit.h"
+#include "schema.h"
+#include "servercall.h"
+#include "sqltable.h"
+#include "storage.h"
+
+#include <QJsonObject>
+
+namespace telmora::server::methods {
+
+namespace {
+
+QByteArray blobOf(Database &db, const char *sql, qint64 key)
+{
+    Statement st(db, sql);
+    st.bind(1, key);
+    return st.step() ? st.blob(0) : QByteArray();
+}
+
+QString setting(Database &db, const char *key)
+{
+    Statement st(db, "SELECT deger FROM ayar WHERE anahtar = ?");
+    st.bind(1, key);
+    return st.step() ? st.text(0) : QString();
+}
+
+void bannerCall(ServerContext &ctx, Call &call, int no)
+{
+    const QByteArray bytes = blobOf(ctx.storage.db(), "SELECT veri FROM banner WHERE no = ?", no);
+    call.setOut(0, qint64(bytes.size()));
+    call.setResult(bytes);
+}
+
+TAcilisEkran screen(Statement &st)
+{
+    TAcilisEkran e;
+    e.FSiraNo = st.int32(0);
+    e.FResim = QString::fromLatin1(st.blob(1).toHex().toUpper());
+    e.FBaslik = st.text(2);
+    e.FArama = st.text(3);
+    return e;
+}
+
+template <class List> std::unique_ptr<List> screens(Database &db, int opening)
+{
+    auto list = std::make_unique<List>();
+    Statement st(db, "SELECT sira, resim, baslik, arama FROM duyuru WHERE acilis = ? ORDER BY sira, sirano");
+    st.bind(1, opening);
+    while (st.step())
+        list->items().push_back(screen(st));
+    return list;
+}
+
+remote::RawJson screenTable(Database &db, int opening)
+{
+    return queryTable(db,
+                      {{"SIRANO", FieldType::Int32}, {"BASLIK", FieldType::Text, 100}, {"ARAMA", FieldType::Text, 100},
+                       {"RESIM", FieldType::Blob}},
+                      "SELECT sira, baslik, arama, resim FROM duyuru WHERE acilis = ? ORDER BY sira, sirano", opening);
+}
+
+// Puts one mail to the wholesaler into the outbox; the number of mails queued (1).
+qint64 queueMail(ServerContext &ctx, const QString &subject, const QString &body)
+{
+    ctx.storage.write([&](Database &db) {
+        Statement st(db, "INSERT INTO giden (tarih, konu, govde) VALUES (?, ?, ?)");
+        st.bindAll(dayNumberNow(), subject, body);
+        st.run();
+    });
+    return 1;
+}
+
+QString mailBody(const Call &call, int count)
+{
+    // "Name: value" per parameter, in declared order.
+    QString body;
+    for (int i = 0; i < count; ++i)
+        body += QString::fromLatin1(call.method().params[std::size_t(i)].name) + u": " + call.text(i) + u'\n';
+    return body;
+}
+
+} // namespace
+
+void DSServerModuleCreate(ServerContext &, Call &) {}
+
+void EchoString(ServerContext &, Call &call) { call.setResult(call.text(0)); }
+
+void ReverseString(ServerContext &, Call &call)
+{
+    const QString s = call.text(0);
+    QString r;
+    r.reserve(s.size());
+    for (qsizetype i = s.size(); i > 0; --i) {
+        const QChar c = s.at(i - 1);
+        // Keep surrogate pairs in order.
+        if (c.isLowSurrogate() && i > 1 && s.at(i - 2).isHighSurrogate()) {
+            r += s.at(i - 2);
+            r += c;
+            --i;
+        } else {
+            r += c;
+        }
+    }
+    call.setResult(r);
+}
+
+// The sign-in record of a workstation: Varmi false (and version 3, so the client shows the request
+// page) when the workstation is not registered.
+void BuyukGetir(ServerContext &ctx, Call &call)
+{
+    const QString id = call.text(0);
+    auto rec = std::make_unique<TSonucBilgisi>();
+    rec->FBILGISAYARID = id;
+    rec->FVersion = 3;
+    Statement st(ctx.storage.db(),
+                 "SELECT k.sirano, k.adi, k.sifre, k.mail, k.musteritipi, k.carino, k.aktif, k.versiyon, "
+                 "COALESCE(c.cariadi, ''), COALESCE(c.carikod, ''), COALESCE(sp.saticino, 0), COALESCE(sp.adi, ''), "
+                 "COALESCE(sp.telefon, ''), COALESCE(sp.mail, '') FROM istasyon i JOIN kullanici k ON k.sirano = i.kullanici "
+                 "LEFT JOIN cari c ON c.carino = k.carino "
+                 "LEFT JOIN satici sp ON sp.saticino = CASE WHEN k.carino > 0 THEN c.saticino ELSE k.saticino END "
+                 "WHERE i.bilgisayarid = ?");
+    st.bind(1, id);
+    if (st.step()) {
+        rec->FVarmi = true;
+        rec->FSirano = st.int32(0);
+        rec->FADI = st.text(1);
+        rec->FSIFRE = st.text(2);
+        rec->FKullanicimail = st.text(3);
+        rec->FMusteriTipi = st.int32(4);
+        rec->FCARINO = st.int32(5);
+        rec->FAKTIF = st.int32(6);
+        rec->FVersion = st.int32(7);
+        rec->FCariAdi = st.text(8);
+        rec->Fcarikod = st.text(9);
+        rec->FSaticiNo = st.int32(10);
+        rec->FSaticiAdi = st.text(11);
+        rec->FSaticiTelefon = st.text(12);
+        rec->FSaticiMail = st.text(13);
+    }
+    call.setResult(remote::RecordPtr(std::move(rec)));
+}
+
+void DuyuruVer(ServerContext &ctx, Call &call) { call.setResult(screenTable(ctx.storage.db(), 0)); }
+void DuyuruVer2(ServerContext &ctx, Call &call) { call.setResult(screenTable(ctx.storage.db(), 0)); }
+void AcilisEkranlariVerData(ServerContext &ctx, Call &call) { call.setResult(screenTable(ctx.storage.db(), 1)); }
+
+void AcilisEkranlarVer(ServerContext &ctx, Call &call)
+{
+    call.setResult(remote::RecordPtr(screens<TAcilisEkranlar>(ctx.storage.db(), 1)));
+}
+
+void AcilisEkranlarVer2(ServerContext &ctx, Call &call)
+{
+    call.setResult(remote::RecordPtr(screens<TAcilisEkranlariki>(ctx.storage.db(), 0)));
+}
+
+void AcilisReklamAdet(ServerContext &ctx, Call &call)
+{
+    call.setResult(queryInt(ctx.storage.db(), "SELECT COUNT(*) FROM duyuru WHERE acilis = 1"));
+}
+
+// Adverts are counted from 0; one past the end is absent.
+void AcilisREklamVer(ServerContext &ctx, Call &call)
+{
+    const qint32 sira = call.int32(0);
+    if (sira < 0) {
+        call.setResult(std::monostate{});
+        return;
+    }
+    Statement st(ctx.storage.db(),
+                 "SELECT sira, resim, baslik, arama FROM duyuru WHERE acilis = 1 ORDER BY sira, sirano LIMIT 1 OFFSET ?");
+    st.bind(1, sira);
+    if (st.step())
+        call.setResult(remote::RecordPtr(std::make_unique<TAcilisEkran>(screen(st))));
+    else
+        call.setResult(std::monostate{});
+}
+
+void KayanYaziGetir(ServerContext &ctx, Call &call) { call.setResult(setting(ctx.storage.db(), "kayanyazi")); }
+
+void BannerResimVer(ServerContext &ctx, Call &call) { bannerCall(ctx, call, 1); }
+void BannerResimVer2(ServerContext &ctx, Call &call) { bannerCall(ctx, call, 2); }
+void BannerResimVer3(ServerContext &ctx, Call &call) { bannerCall(ctx, call, 3); }
+
+void KurlariAl(ServerContext &ctx, Call &call)
+{
+    Database &db = ctx.storage.db();
+    call.setOut(0, setting(db, "kur_usd").toDouble());
+    call.setOut(1, setting(db, "kur_eur").toDouble());
+    call.setResult(qint64(1));
+}
+
+void DosyaIndir(ServerContext &ctx, Call &call)
+{
+    const QByteArray bytes = blobOf(ctx.storage.db(), "SELECT veri FROM dosya WHERE sirano = ?", 0);
+    call.setOut(0, qint64(bytes.size()));
+    call.setResult(bytes);
+}
+
+void BelgeIndir(ServerContext &ctx, Call &call)
+{
+    Statement st(ctx.storage.db(), "SELECT adi, veri FROM dosya WHERE sirano = ?");
+    st.bind(1, call.int32(0));
+    const bool found = st.step();
+    const QByteArray bytes = found ? st.blob(1) : QByteArray();
+    call.setOut(1, qint64(bytes.size()));
+    call.setOut(2, found ? st.text(0) : QString());
+    call.setResult(bytes);
+}
+
+void BelgeIndir2(ServerContext &ctx, Call &call)
+{
+    call.sessionOrNull(3);
+    BelgeIndir(ctx, call);
+}
+
+void KarveloVer(ServerContext &ctx, Call &call)
+{
+    call.setResult(blobOf(ctx.storage.db(), "SELECT veri FROM dosya WHERE sirano = ?", 0));
+}
+
+void DosyaListesi(ServerContext &ctx, Call &call)
+{
+    call.setResult(queryTable(ctx.storage.db(),
+                              {{"SIRANO", FieldType::Int32}, {"ADI", FieldType::Text, 100}, {"BOY", FieldType::Int64}},
+                              "SELECT sirano, adi, length(veri) FROM dosya ORDER BY sirano"));
+}
+
+void DosyaListesi2(ServerContext &ctx, Call &call) { DosyaListesi(ctx, call); }
+
+void MailGonserCari(ServerContext &ctx, Call &call)
+{
+    call.setResult(queueMail(ctx, call.text(1), mailBody(call, 16)));
+}
+
+void MailGonserCariNormal(ServerContext &ctx, Call &call)
+{
+    call.setResult(queueMail(ctx, call.text(1), mailBody(call, 17)));
+}
+
+// A password reminder for the account of the workstation goes into the outbox when the account has
+// a mail address; mailvarmi tells whether it has one.
+void SifremiUnuttum(ServerContext &ctx, Call &call)
+{
+    const QString id = call.text(0);
+    Statement st(ctx.storage.db(), "SELECT k.adi, k.mail FROM istasyon i JOIN kullanici k ON k.sirano = i.kullanici "
+                                   "WHERE i.bilgisayarid = ?");
+    st.bind(1, id);
+    if (!st.step()) {
+        call.setOut(1, qint64(0));
+        call.setResult(false);
+        return;
+    }
+    const QString user = st.text(0);
+    const QString mail = st.text(1);
+    call.setOut(1, qint64(mail.isEmpty() ? 0 : 1));
+    if (mail.isEmpty()) {
+        call.setResult(false);
+        return;
+    }
+    queueMail(ctx, QStringLiteral("Şifre hatırlatma"),
+              QStringLiteral("Alıcı: %1\nKullanıcı: %2\nBilgisayar ID: %3\n").arg(mail, user, id));
+    call.setResult(true);
+}
+
+} // namespace telmora::server::methods

@@ -1,0 +1,125 @@
+#include "methodserver.h"
+
+#include "dispatcher.h"
+
+#include "remote/catalogue.h"
+#include "remote/wire.h"
+
+#include <httplib.h>
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <thread>
+
+namespace telmora::server {
+
+struct MethodServer::Private {
+    Dispatcher &dispatcher;
+    bool log;
+    httplib::Server http;
+    std::thread listener;
+    int port = 0;
+
+    Private(Dispatcher &d, bool l) : dispatcher(d), log(l) {}
+
+    void logLine(const std::string &method, qint64 ms, const QString &outcome)
+    {
+        if (!log)
+            return;
+        // One write per line keeps lines whole when workers log at once.
+        const QByteArray line = QByteArray(method.data(), qsizetype(method.size())) + ' ' + QByteArray::number(ms) + "ms "
+                                + outcome.left(300).toUtf8().replace('\n', ' ') + '\n';
+        std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+    }
+};
+
+static void setJson(httplib::Response &res, int status, const QByteArray &body)
+{
+    res.status = status;
+    res.set_content(body.constData(), std::size_t(body.size()), "application/json; charset=utf-8");
+}
+
+MethodServer::MethodServer(Dispatcher &dispatcher, int workers, bool log) : d(std::make_unique<Private>(dispatcher, log))
+{
+    auto &http = d->http;
+    http.new_task_queue = [workers] { return new httplib::ThreadPool(std::size_t(std::max(1, workers))); };
+    http.set_payload_max_length(maxBodyBytes);
+    http.set_keep_alive_max_count(1000);
+    http.set_read_timeout(30, 0);
+
+    http.Post(R"(/datasnap/rest/TServerMethods1/([^/]*))", [this](const httplib::Request &req, httplib::Response &res) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::string method = req.matches[1];
+        const Dispatcher::Reply reply = d->dispatcher.call(method, req.body);
+        setJson(res, reply.status, reply.body);
+        d->logLine(method, timer.elapsed(), reply.outcome);
+    });
+
+    // The handshake a connection opens with: one real round trip, answered at once.
+    auto handshake = [](const httplib::Request &, httplib::Response &res) {
+        setJson(res, 200,
+                QByteArray(R"({"server":"telmora-server","class":"TServerMethods1","methods":)")
+                    + QByteArray::number(remote::methodCount) + "}");
+    };
+    http.Get(R"(/datasnap/rest(/.*)?)", handshake);
+
+    http.set_error_handler([](const httplib::Request &req, httplib::Response &res) {
+        if (!res.body.empty())
+            return;
+        QString text;
+        if (res.status == 413)
+            text = QStringLiteral("request body too large (the limit is %1 bytes)").arg(maxBodyBytes);
+        else if (res.status == 404)
+            text = u"no such path: " + QString::fromStdString(req.path);
+        else
+            text = QStringLiteral("HTTP error %1").arg(res.status);
+        setJson(res, res.status, remote::encodeError(text));
+    });
+    http.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
+        QString text = QStringLiteral("internal error");
+        try {
+            std::rethrow_exception(ep);
+        } catch (const std::exception &e) {
+            text += u": " + QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        setJson(res, 500, remote::encodeError(text));
+    });
+}
+
+MethodServer::~MethodServer()
+{
+    stop();
+}
+
+bool MethodServer::listen(const std::string &host, int port)
+{
+    if (port == 0) {
+        const int bound = d->http.bind_to_any_port(host);
+        if (bound <= 0)
+            return false;
+        d->port = bound;
+    } else {
+        if (!d->http.bind_to_port(host, port))
+            return false;
+        d->port = port;
+    }
+    d->listener = std::thread([this] { d->http.listen_after_bind(); });
+    return true;
+}
+
+int MethodServer::port() const
+{
+    return d->port;
+}
+
+void MethodServer::stop()
+{
+    d->http.stop();
+    if (d->listener.joinable())
+        d->listener.join();
+}
+
+} // namespace telmora::server

@@ -1,0 +1,310 @@
+#include "stocksearch.h"
+
+#include "searchtext.h"
+#include "sqlitedb.h"
+#include "sqltable.h"
+
+#include <unordered_set>
+
+namespace telmora::server {
+
+namespace {
+
+const char kStockSelect[] =
+    "SELECT s.stokno, s.durum, s.oem1, s.oem2, s.oem3, s.oem4, s.kod, s.adi, s.finishkod, s.ureticikodu, "
+    "s.resimno IS NOT NULL, s.barkodno, s.digeradi, s.dpkod, s.oemno, s.birim, s.marka, s.model, s.anagrup, s.altgrup, "
+    "s.departman, s.ozelkod, s.kalan, s.pkod, s.kdv, s.alinansiparis, s.verilensiparis, s.yeni, s.listefiyat, "
+    "s.isk1, s.isk2, s.isk3, s.isk4, s.kampanya, s.kampfiyat FROM stok s ";
+
+// Filter conditions with their parameters at ?1..?7 (the filtered search variant; empty = no filter).
+const char kFilter[] = " AND (?1 = '' OR s.departman = ?1) AND (?2 = '' OR s.anagrup = ?2) AND (?3 = '' OR s.altgrup = ?3)"
+                       " AND (?4 = 0 OR s.kampanya <> 0) AND (?5 = 0 OR s.yeni <> 0) AND (?6 = 0 OR s.durum = 1)"
+                       " AND (?7 = 0 OR s.resimno IS NOT NULL)";
+
+void bindFilter(Statement &st, const StockFilter &f)
+{
+    st.bind(1, f.department).bind(2, f.mainGroup).bind(3, f.subGroup);
+    st.bind(4, f.campaignOnly ? 1 : 0).bind(5, f.newOnly ? 1 : 0).bind(6, f.inStockOnly ? 1 : 0);
+    st.bind(7, f.withPicture ? 1 : 0);
+}
+
+StockRow readRow(Statement &st, const CustomerTerms &terms)
+{
+    StockRow r;
+    int c = 0;
+    r.stokno = st.int32(c++);
+    r.durum = st.int32(c++);
+    r.oem1 = st.text(c++);
+    r.oem2 = st.text(c++);
+    r.oem3 = st.text(c++);
+    r.oem4 = st.text(c++);
+    r.kod = st.text(c++);
+    r.adi = st.text(c++);
+    r.finishkod = st.text(c++);
+    r.ureticikodu = st.text(c++);
+    r.resim = st.int32(c++);
+    r.barkodno = st.int32(c++);
+    r.digeradi = st.text(c++);
+    r.dpkod = st.text(c++);
+    r.oemno = st.text(c++);
+    r.birim = st.text(c++);
+    r.marka = st.text(c++);
+    r.model = st.text(c++);
+    r.anagrup = st.text(c++);
+    r.altgrup = st.text(c++);
+    r.departman = st.text(c++);
+    r.ozelkod = st.text(c++);
+    r.kalan = st.real(c++);
+    r.pkod = st.text(c++);
+    r.kdv = st.real(c++);
+    r.alinan = st.real(c++);
+    r.verilen = st.real(c++);
+    r.yeni = st.int32(c++);
+    PriceInput in;
+    in.listPrice = st.real(c++);
+    for (double &rate : in.rates)
+        rate = st.real(c++);
+    for (int i = 0; i < 4; ++i)
+        r.isk[i] = in.rates[i];
+    in.campaign = st.int64(c++) != 0;
+    in.campaignPrice = st.real(c++);
+    in.vatRate = r.kdv;
+    in.customerRate = terms.rate;
+    in.customerGetsCampaigns = terms.campaigns;
+    r.price = priceFor(in);
+    return r;
+}
+
+QString likeEscaped(const QString &word)
+{
+    QString out;
+    for (QChar c : word) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    return u'%' + out + u'%';
+}
+
+QString ftsPhrase(const QString &word)
+{
+    QString w = word;
+    w.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + w + u'"';
+}
+
+} // namespace
+
+bool StockFilter::any() const
+{
+    return !department.isEmpty() || !mainGroup.isEmpty() || !subGroup.isEmpty() || campaignOnly || newOnly
+           || inStockOnly || withPicture;
+}
+
+CustomerTerms customerTerms(Database &db, qint32 carino, int customerType)
+{
+    CustomerTerms t;
+    Statement st(db, "SELECT indirim, kampanya FROM cari WHERE carino = ?");
+    st.bind(1, carino);
+    if (st.step()) {
+        t.rate = st.real(0);
+        t.campaigns = st.int64(1) != 0;
+    }
+    if (customerType == 4)
+        t.campaigns = false;
+    return t;
+}
+
+std::vector<qint32> searchStock(Database &db, const QString &text, const StockFilter &filter, int limit)
+{
+    std::vector<qint32> ids;
+    std::unordered_set<qint32> seen;
+    auto collect = [&](Statement &st) {
+        while (int(ids.size()) < limit && st.step()) {
+            const qint32 id = st.int32(0);
+            if (seen.insert(id).second)
+                ids.push_back(id);
+        }
+    };
+    const QStringList words = searchWords(text);
+    if (words.isEmpty()) {
+        if (!filter.any())
+            return ids;
+        Statement st(db, (std::string("SELECT s.stokno FROM stok s WHERE 1=1") + kFilter + " ORDER BY s.stokno LIMIT ?8").c_str());
+        bindFilter(st, filter);
+        st.bind(8, limit);
+        collect(st);
+        return ids;
+    }
+
+    // Codes: the whole text as one key (blanks and punctuation inside codes do not count).
+    const QString key = codeKey(text);
+    if (key.size() >= 2) {
+        Statement exact(db, "SELECT stokno FROM stok_kod WHERE anahtar = ? ORDER BY stokno LIMIT ?");
+        exact.bind(1, key).bind(2, limit);
+        collect(exact);
+        if (int(ids.size()) < limit) {
+            Statement prefix(db, "SELECT stokno FROM stok_kod WHERE anahtar > ? AND anahtar < ? ORDER BY anahtar, stokno LIMIT ?");
+            prefix.bind(1, key).bind(2, prefixUpperBound(key)).bind(3, limit);
+            collect(prefix);
+        }
+    }
+
+    // Name words: the trigram index answers words of three letters or more; shorter words are
+    // checked as substrings of the matched rows.
+    QStringList longWords, shortWords;
+    for (const QString &w : words)
+        (w.size() >= 3 ? longWords : shortWords).append(w);
+    if (int(ids.size()) < limit) {
+        std::string sql;
+        if (!longWords.isEmpty())
+            sql = "SELECT rowid FROM stok_ara WHERE stok_ara MATCH ?";
+        else
+            sql = "SELECT rowid FROM stok_ara WHERE 1=1";
+        for (qsizetype i = 0; i < shortWords.size(); ++i)
+            sql += " AND metin LIKE ? ESCAPE '\\'";
+        sql += " ORDER BY rowid LIMIT ?";
+        Statement st(db, sql.c_str());
+        int p = 0;
+        if (!longWords.isEmpty()) {
+            QStringList phrases;
+            for (const QString &w : std::as_const(longWords))
+                phrases << ftsPhrase(w);
+            st.bind(++p, phrases.join(u' '));
+        }
+        for (const QString &w : std::as_const(shortWords))
+            st.bind(++p, likeEscaped(w));
+        st.bind(++p, limit);
+        collect(st);
+    }
+    return ids;
+}
+
+std::vector<StockRow> loadStock(Database &db, const std::vector<qint32> &ids, const CustomerTerms &terms,
+                                const StockFilter &filter)
+{
+    std::vector<StockRow> rows;
+    rows.reserve(ids.size());
+    Statement st(db, (std::string(kStockSelect) + "WHERE s.stokno = ?8" + kFilter).c_str());
+    for (qint32 id : ids) {
+        bindFilter(st, filter);
+        st.bind(8, id);
+        if (st.step())
+            rows.push_back(readRow(st, terms));
+        st.reset();
+    }
+    return rows;
+}
+
+std::vector<StockRow> loadStockWhere(Database &db, const char *where, const CustomerTerms &terms, int limit)
+{
+    std::vector<StockRow> rows;
+    Statement st(db, (std::string(kStockSelect) + "WHERE " + where + " ORDER BY s.stokno LIMIT ?").c_str());
+    st.bind(1, limit);
+    while (st.step())
+        rows.push_back(readRow(st, terms));
+    return rows;
+}
+
+remote::RawJson stockTable(const std::vector<StockRow> &rows)
+{
+    static const QList<FieldDef> defs = fieldDefs({
+        {"STOK_STOKNO", FieldType::Int32}, {"DURUM", FieldType::Int32},     {"OEM1", FieldType::Text, 50},
+        {"OEM2", FieldType::Text, 50},     {"OEM3", FieldType::Text, 50},   {"OEM4", FieldType::Text, 50},
+        {"BARKOD", FieldType::Text, 50},   {"ADI", FieldType::Text, 150},   {"FINISHKOD", FieldType::Text, 50},
+        {"URETICIKODU", FieldType::Text, 50}, {"RESIM", FieldType::Int32},  {"BARKOD_BARKODNO", FieldType::Int32},
+        {"DIGERADI", FieldType::Text, 150}, {"DPKOD", FieldType::Text, 50}, {"OEMNO", FieldType::Text, 50},
+        {"BIRIM", FieldType::Text, 20},    {"MARKA", FieldType::Text, 50},  {"MODEL", FieldType::Text, 100},
+        {"ANAGRUP", FieldType::Text, 50},  {"ALTGRUP", FieldType::Text, 50}, {"DEPARTMAN", FieldType::Text, 50},
+        {"OZELKOD", FieldType::Text, 50},  {"KALAN", FieldType::Float},     {"PKOD", FieldType::Text, 20},
+        {"KDV", FieldType::Float},         {"ALINANSIPARIS", FieldType::Float}, {"VERILENSIPARIS", FieldType::Float},
+        {"Y", FieldType::Int32},           {"LISTEFIYAT1", FieldType::Float}, {"KAMPFIYAT", FieldType::Float},
+        {"FIYAT", FieldType::Float},       {"ESKIFIYAT", FieldType::Float}, {"K", FieldType::Int32},
+        {"INDIRIM", FieldType::Float},     {"INDIRIMYAZI", FieldType::Text, 40}, {"IND1", FieldType::Float},
+        {"IND2", FieldType::Float},        {"IND3", FieldType::Float},      {"IND4", FieldType::Float},
+        {"NETFIYAT", FieldType::Float},    {"KDVDAHIL", FieldType::Float},
+    });
+    remote::TableWriter w(defs, qsizetype(rows.size()) * 600 + 4096);
+    for (const StockRow &r : rows) {
+        w.addInt(r.stokno);
+        w.addInt(r.durum);
+        w.addText(r.oem1);
+        w.addText(r.oem2);
+        w.addText(r.oem3);
+        w.addText(r.oem4);
+        w.addText(r.kod);
+        w.addText(r.adi);
+        w.addText(r.finishkod);
+        w.addText(r.ureticikodu);
+        w.addInt(r.resim);
+        w.addInt(r.barkodno);
+        w.addText(r.digeradi);
+        w.addText(r.dpkod);
+        w.addText(r.oemno);
+        w.addText(r.birim);
+        w.addText(r.marka);
+        w.addText(r.model);
+        w.addText(r.anagrup);
+        w.addText(r.altgrup);
+        w.addText(r.departman);
+        w.addText(r.ozelkod);
+        w.addDouble(r.kalan);
+        w.addText(r.pkod);
+        w.addDouble(r.kdv);
+        w.addDouble(r.alinan);
+        w.addDouble(r.verilen);
+        w.addInt(r.yeni);
+        w.addDouble(r.price.listPrice);
+        w.addDouble(r.price.campaignPrice);
+        w.addDouble(r.price.fiyat);
+        w.addDouble(r.price.listPrice);
+        w.addInt(r.price.k);
+        w.addDouble(r.price.totalRate);
+        w.addText(r.price.discountText);
+        for (double rate : r.price.rates)
+            w.addDouble(rate);
+        w.addDouble(r.price.net);
+        w.addDouble(r.price.vatIncluded);
+    }
+    return remote::RawJson{w.finish()};
+}
+
+TMobilStok toMobilStok(const StockRow &r)
+{
+    TMobilStok m;
+    m.FStokNo = r.stokno;
+    m.FResimVar = r.resim;
+    m.FYeni = r.yeni;
+    m.FDepartman = r.departman;
+    m.FVerilenSiparis = r.verilen;
+    m.FAltGrup = r.altgrup;
+    m.FDurum = r.durum;
+    m.FBirim = r.birim;
+    m.FKDV = r.kdv;
+    m.FAlinanSiparis = r.alinan;
+    m.FAnaGrup = r.anagrup;
+    m.FKod = r.kod;
+    m.FListeFiyati = r.price.listPrice;
+    m.FNetFiyat = r.price.net;
+    m.FIsk1 = r.price.rates[0];
+    m.FIsk2 = r.price.rates[1];
+    m.FIsk3 = r.price.rates[2];
+    m.FIsk4 = r.price.rates[3];
+    m.FKDVliFiyat = r.price.vatIncluded;
+    m.FOzelKod = r.ozelkod;
+    m.FKampnayali = r.price.k;
+    m.FBarkod = r.kod;
+    m.FIndirimOran = r.price.totalRate;
+    m.FKalan = r.kalan;
+    m.FUreticiKod = r.ureticikodu;
+    m.FKampanyaliFiyat = r.price.campaignPrice;
+    m.FOemNo = r.oemno;
+    m.FBarkodNo = r.barkodno;
+    m.FPKod = r.pkod;
+    m.FDpKod = r.dpkod;
+    m.FAdi = r.adi;
+    m.FFiyat = r.price.fiyat;
+    return m;
+}
+
+} // namespace telmora::server

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "pricing.h"
+
+#include "remote/mobilstokunit.h"
+#include "remote/wire.h"
+#include "remote/wirewriter.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+namespace telmora::server {
+
+class Database;
+class Statement;
+
+// How a customer is priced: the general discount and whether campaign prices apply.
+struct CustomerTerms {
+    double rate = 0;
+    bool campaigns = true;
+};
+// Terms of customer `carino` as seen by a user of `customerType` (type 4 never gets campaign prices).
+// An unknown customer gets list prices.
+CustomerTerms customerTerms(Database &db, qint32 carino, int customerType = 3);
+
+// Optional narrowing of a search (the filtered search variant).
+struct StockFilter {
+    QString department, mainGroup, subGroup;
+    bool campaignOnly = false, newOnly = false, inStockOnly = false, withPicture = false;
+    bool any() const;
+};
+
+constexpr int maxSearchRows = 1000;
+
+// Stock numbers matching a search text, best first: exact code / OEM / manufacturer code matches,
+// then code prefixes, then items whose name words contain every word of the text. At most `limit`.
+std::vector<qint32> searchStock(Database &db, const QString &text, const StockFilter &filter, int limit = maxSearchRows);
+
+// One stock with the customer's prices.
+struct StockRow {
+    qint32 stokno = 0;
+    int durum = 0;
+    QString oem1, oem2, oem3, oem4, kod, adi, finishkod, ureticikodu;
+    int resim = 0;
+    qint32 barkodno = 0;
+    QString digeradi, dpkod, oemno, birim, marka, model, anagrup, altgrup, departman, ozelkod;
+    double kalan = 0;
+    QString pkod;
+    double kdv = 20, alinan = 0, verilen = 0;
+    int yeni = 0;
+    double isk[4] = {0, 0, 0, 0};
+    Price price;
+};
+
+// Rows of the given stocks in the given order (unknown numbers are skipped).
+std::vector<StockRow> loadStock(Database &db, const std::vector<qint32> &ids, const CustomerTerms &terms,
+                                const StockFilter &filter = {});
+// Rows of a where-clause over stok (aliased s), e.g. "s.yeni <> 0".
+std::vector<StockRow> loadStockWhere(Database &db, const char *where, const CustomerTerms &terms, int limit);
+
+// The stock list columns (stock search, new items, campaign items).
+remote::RawJson stockTable(const std::vector<StockRow> &rows);
+TMobilStok toMobilStok(const StockRow &row);
+
+} // namespace telmora::server
