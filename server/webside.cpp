@@ -44,7 +44,7 @@ std::string requestFormPage(const httplib::Request &req)
     const QString id = param(req, "id");
     const QString carino = param(req, "carino");
     const QString kullanici = param(req, "kullanici");
-    auto hidden = [](const char *name, const QString &v) {
+    auto hidden = [](const char *name, const QString &v) -> QString {
         return u"<input type=\"hidden\" name=\""_s + QLatin1String(name) + u"\" value=\""_s
             + v.toHtmlEscaped() + u"\">"_s;
     };
@@ -79,6 +79,12 @@ WebSide::WebSide(OutboxSink sink) : d(std::make_unique<Private>())
 {
     d->sink = std::move(sink);
     auto &srv = d->server;
+    // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
+    // server share the port silently instead of failing to bind.
+    srv.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void *>(&yes), sizeof yes);
+    });
     srv.set_payload_max_length(64 * 1024);
     srv.set_read_timeout(10, 0);
     srv.set_write_timeout(10, 0);
