@@ -22,8 +22,10 @@ Decimal toDecimal(double value)
 {
     Decimal d;
     d.negative = std::signbit(value);
-    if (value == 0.0)
+    if (value == 0.0) {
+        d.exponent = -1; // no integer digit of its own: "#.00" gives ",00"
         return d;
+    }
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
     // "d.dddddddddddddde±XX"
