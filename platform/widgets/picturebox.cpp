@@ -1,5 +1,7 @@
 #include "platform/widgets/picturebox.h"
 
+#include "platform/widgets/iconassets.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -11,7 +13,7 @@ constexpr QSize PlaceholderSize(320, 240);
 
 PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)
-    , m_placeholder(u":/icons/placeholder.svg"_s)
+    , m_placeholder(assetIcon(u"placeholder"_s))
 {
 }
 

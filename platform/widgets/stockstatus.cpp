@@ -1,12 +1,14 @@
 #include "platform/widgets/stockstatus.h"
 
+#include "platform/widgets/iconassets.h"
+
 using namespace Qt::StringLiterals;
 
 QString stockStatusIconPath(int status)
 {
     if (status < 0 || status >= StockStatusCount)
         return {};
-    return u":/icons/stock-status-%1.svg"_s.arg(status);
+    return assetIconPath(u"stock-status-%1"_s.arg(status));
 }
 
 QIcon stockStatusIcon(int status)

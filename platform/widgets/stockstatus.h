@@ -5,7 +5,7 @@
 #include <QString>
 
 // Stock status values (the DURUM column of the catalogue lists) and their icons,
-// resources ":/icons/stock-status-<value>.svg":
+// resources ":/icons/stock-status-<value>.svg" (see iconassets.h):
 //   0  "Yok"                 red disc with a white cross
 //   1  "Var" (in stock)      green disc with a tick
 //   2  "Telefon Açınız"      amber disc with a telephone handset
