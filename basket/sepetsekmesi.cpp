@@ -1,13 +1,646 @@
 #include "basket/sepetsekmesi.h"
 
+#include "app/baglantiac.h"
+#include "app/mesajgoster.h"
+#include "basket/secenekgrubu.h"
+#include "basket/sepettoplam.h"
+#include "catalogue/stokayarintiislem.h"
+#include "platform/dataset/clientdataset.h"
+#include "platform/dataset/datasethelpers.h"
+#include "platform/grid/columnwidths.h"
+#include "platform/grid/gridexport.h"
+#include "platform/grid/gridview.h"
+#include "platform/widgets/stockstatus.h"
+#include "remote/baglantiu.h"
+#include "remote/connection.h"
+#include "remote/servermethods1client.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+const QString gorunumAdi = u"cxGridDBTableView1"_s;
+
+struct SepetKolonu {
+    const char *alan;
+    const char *baslik; // nullptr: the field name
+    bool gorunur;
+    int agirlik;
+    bool sabit;         // the user cannot make it visible
+};
+
+// The basket grid's columns in order.
+const SepetKolonu sepetKolonlari[] = {
+    {"SEC", "Seç", true, 1, true},
+    {"VERILISTARIHI", "Sipariş Tarihi", true, 1, false},
+    {"SIRANO", nullptr, false, 0, true},
+    {"SIPARISNO", "Sipariş No", false, 0, false},
+    {"CARINO", nullptr, false, 0, true},
+    {"TARIH", "Tarih", false, 1, false},
+    {"AKTAR", nullptr, false, 0, true},
+    {"STOKNO", nullptr, false, 0, true},
+    {"BARKOD", "Barkod", true, 2, false},
+    {"FINISHKOD", "FinishKod", true, 2, false},
+    {"OEMNO", "OEMNo", true, 2, false},
+    {"STOKADI", "Stok Açıklama", true, 3, false},
+    {"MIKTAR", "Miktar", true, 1, false},
+    {"BIRIMFIYAT", "Birim Fiyat", true, 1, false},
+    {"TUTAR", "Tutar", true, 1, false},
+    {"INDIRIMYAZI", "İndirim Oran", true, 2, false},
+    {"INDIRIMORANI1", "İndirim Oranı %", false, 1, true},
+    {"INDIRIMORANI2", nullptr, false, 1, true},
+    {"INDIRIMORANI3", nullptr, false, 1, true},
+    {"INDIRIMTUTAR", "İndirim Tutar", false, 1, true},
+    {"NETBIRIMFIYAT", "Net Fiyat", true, 1, false},
+    {"KDV", nullptr, true, 1, false},
+    {"VERGITUTARI", "Vergi Tutarı", true, 1, false},
+    {"NETTUTAR", "Net Tutar", true, 1, false},
+    {"KUR", "Kur", false, 1, false},
+    {"KURTL", nullptr, false, 1, true},
+    {"VERENIDNO", nullptr, false, 1, true},
+    {"SAAT", "Saat", false, 1, false},
+    {"TESLIMID", nullptr, false, 1, true},
+    {"KARGOID", nullptr, false, 1, true},
+    {"ACIKLAMA", "Açıklama", false, 1, false},
+    {"IDNO", nullptr, false, 1, true},
+    {"VERENSIRANO", nullptr, false, 1, true},
+    {"VEREN", "Veren", true, 1, false},
+    {"CARIKOD", "Cari Kod", false, 1, true},
+    {"CARIADI", "Cari Adı", false, 1, true},
+    {"OEM1", nullptr, false, 1, false},
+    {"OEM2", nullptr, false, 1, false},
+    {"OEM3", nullptr, false, 1, false},
+    {"OEM4", nullptr, false, 1, false},
+    {"STOK_STOKNO", nullptr, false, 1, true},
+    {"URETICIKODU", nullptr, false, 1, true},
+    {"DIGERADI", nullptr, false, 1, false},
+    {"DPKOD", nullptr, false, 1, false},
+    {"MARKA", "Marka", false, 1, false},
+    {"MODEL", "Model", false, 1, false},
+    {"ANAGRUP", "Ana Grup", false, 1, false},
+    {"OZELKOD", "Özel Kod", false, 1, false},
+    {"PKOD", nullptr, false, 1, false},
+    {"DURUM", "Durum", true, 1, false},
+    {"KALAN", "Kalan", false, 1, true},
+    {"INDIRIMORANI4", nullptr, false, 0, false},
+};
+
+// Closes the main connection when an operation ends, also when it ends with an error.
+struct BaglantiKapat {
+    DSConnection *c;
+    ~BaglantiKapat() { c->close(); }
+};
+
+QLabel *toplamEtiketi(const QString &ad, QWidget *parent, bool kalin)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(ad);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(110);
+    if (kalin) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+} // namespace
 
 SepetSekmesi::SepetSekmesi(TForm1 *anaForm, QWidget *parent) : QWidget(parent), m_anaForm(anaForm)
 {
     setObjectName(u"ssepet"_s);
+
+    cxGrid2 = new GridView(this);
+    cxGrid2->setObjectName(u"cxGrid2"_s);
+    cxGrid2->setReadOnly(true);
+    cxGrid2->setRowSelect(true);
+    cxGrid2->setIncrementalSearch(true);
+    cxGrid2->setRowHeight(60);
+    cxGrid2->setHeaderHeight(40);
+    cxGrid2->setFilterButtonsVisible(true);
+    cxGrid2->setCustomisationEnabled(true);
+    kolonlariKur();
+    cxGrid2->setFooterVisible(true);
+    cxGrid2->setFooterSummaries({{gorunumAdi + u"VERILISTARIHI"_s, SummaryKind::Count, {}},
+                                 {gorunumAdi + u"MIKTAR"_s, SummaryKind::Sum, u"#,###,##0.00"_s},
+                                 {gorunumAdi + u"NETTUTAR"_s, SummaryKind::Sum, u"#,###,##0.00"_s}});
+    cxGrid2->installEventFilter(this);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(u"PopupMenu1"_s);
+    Deitir1 = PopupMenu1->addAction(u"Satır Değiştir"_s);
+    Deitir1->setObjectName(u"Deitir1"_s);
+    PopupMenu1->addSeparator();
+    SatrSil1 = PopupMenu1->addAction(u"Satır Sil"_s);
+    SatrSil1->setObjectName(u"SatrSil1"_s);
+    PopupMenu1->addSeparator();
+    HepsiniSil1 = PopupMenu1->addAction(u"Hepsini Sil"_s);
+    HepsiniSil1->setObjectName(u"HepsiniSil1"_s);
+
+    // Selection bar under the grid.
+    panelsec = new QWidget(this);
+    panelsec->setObjectName(u"panelsec"_s);
+    Button4 = new QPushButton(u"Hepsini Seç"_s, panelsec);
+    Button4->setObjectName(u"Button4"_s);
+    Button5 = new QPushButton(u"Seçimleri Kaldır"_s, panelsec);
+    Button5->setObjectName(u"Button5"_s);
+    lbluyarbakiye = new QLabel(panelsec);
+    lbluyarbakiye->setObjectName(u"lbluyarbakiye"_s);
+    lbluyarbakiye->setTextFormat(Qt::PlainText);
+    QFont uyariYazisi = lbluyarbakiye->font();
+    uyariYazisi.setPixelSize(16);
+    uyariYazisi.setBold(true);
+    lbluyarbakiye->setFont(uyariYazisi);
+    QPalette kirmizi = lbluyarbakiye->palette();
+    kirmizi.setColor(QPalette::WindowText, Qt::red);
+    lbluyarbakiye->setPalette(kirmizi);
+    auto *secDuzen = new QHBoxLayout(panelsec);
+    secDuzen->setContentsMargins(4, 2, 4, 2);
+    secDuzen->addWidget(Button4);
+    secDuzen->addWidget(Button5);
+    secDuzen->addSpacing(20);
+    secDuzen->addWidget(lbluyarbakiye, 1);
+
+    // Bottom panel: delivery, cargo, note with totals, buttons.
+    Panel4 = new QWidget(this);
+    Panel4->setObjectName(u"Panel4"_s);
+    teslimbox = new SecenekGrubu(u"Teslim Durumu"_s, Panel4);
+    teslimbox->setObjectName(u"teslimbox"_s);
+    boxkargo = new SecenekGrubu(u"Kargo Türleri"_s, Panel4);
+    boxkargo->setObjectName(u"boxkargo"_s);
+
+    auto *kargoKutusu = new QGroupBox(u"Kargo"_s, Panel4);
+    kargoKutusu->setObjectName(u"GroupBox1"_s);
+    kargocombo = new QComboBox(kargoKutusu);
+    kargocombo->setObjectName(u"kargocombo"_s);
+    kargocombo->setMinimumWidth(180);
+    uyarikargo = new QLabel(kargoKutusu);
+    uyarikargo->setObjectName(u"uyarikargo"_s);
+    uyarikargo->setWordWrap(true);
+    uyarikargo->setTextFormat(Qt::PlainText);
+    auto *kargoDuzen = new QVBoxLayout(kargoKutusu);
+    kargoDuzen->addWidget(kargocombo);
+    kargoDuzen->addWidget(uyarikargo, 1);
+
+    auto *mesajKutusu = new QGroupBox(u"Mesaj"_s, Panel4);
+    mesajKutusu->setObjectName(u"GroupBox2"_s);
+    aciklamagir = new QPlainTextEdit(mesajKutusu);
+    aciklamagir->setObjectName(u"aciklamagir"_s);
+    Panel6 = new QWidget(mesajKutusu);
+    Panel6->setObjectName(u"Panel6"_s);
+    auto *toplamDuzen = new QGridLayout(Panel6);
+    toplamDuzen->setContentsMargins(4, 0, 4, 0);
+    toplamDuzen->setVerticalSpacing(1);
+    aratoplaml = toplamEtiketi(u"aratoplaml"_s, Panel6, false);
+    indiriml = toplamEtiketi(u"indiriml"_s, Panel6, false);
+    nettutarl = toplamEtiketi(u"nettutarl"_s, Panel6, false);
+    vergil = toplamEtiketi(u"vergil"_s, Panel6, false);
+    geneltoplaml = toplamEtiketi(u"geneltoplaml"_s, Panel6, true);
+    const QList<QPair<QString, QLabel *>> toplamlar{{u"Toplam:"_s, aratoplaml},
+                                                    {u"İndirim Toplam:"_s, indiriml},
+                                                    {u"Ara Toplam:"_s, nettutarl},
+                                                    {u"Vergi:"_s, vergil},
+                                                    {u"Genel Toplam:"_s, geneltoplaml}};
+    for (int i = 0; i < toplamlar.size(); ++i) {
+        auto *baslikEtiketi = new QLabel(toplamlar[i].first, Panel6);
+        if (toplamlar[i].second == geneltoplaml)
+            baslikEtiketi->setFont(geneltoplaml->font());
+        toplamDuzen->addWidget(baslikEtiketi, i, 0);
+        toplamDuzen->addWidget(toplamlar[i].second, i, 1);
+    }
+    auto *mesajDuzen = new QHBoxLayout(mesajKutusu);
+    mesajDuzen->addWidget(aciklamagir, 1);
+    mesajDuzen->addWidget(Panel6);
+
+    Button1 = new QPushButton(u"Gönder"_s, Panel4);
+    Button1->setObjectName(u"Button1"_s);
+    Button1->setDefault(true);
+    Button1->setMinimumHeight(40);
+    Button2 = new QPushButton(u"Excel Kaydet"_s, Panel4);
+    Button2->setObjectName(u"Button2"_s);
+    Button2->setMinimumHeight(40);
+    auto *tuslar = new QVBoxLayout;
+    tuslar->addWidget(Button1);
+    tuslar->addWidget(Button2);
+    tuslar->addStretch();
+
+    auto *altDuzen = new QHBoxLayout(Panel4);
+    altDuzen->setContentsMargins(4, 4, 4, 4);
+    altDuzen->addWidget(teslimbox);
+    altDuzen->addWidget(boxkargo);
+    altDuzen->addWidget(kargoKutusu);
+    altDuzen->addWidget(mesajKutusu, 1);
+    altDuzen->addLayout(tuslar);
+    Panel4->setFixedHeight(170);
+
+    auto *duzen = new QVBoxLayout(this);
+    duzen->setContentsMargins(0, 0, 0, 0);
+    duzen->setSpacing(0);
+    duzen->addWidget(cxGrid2, 1);
+    duzen->addWidget(panelsec);
+    duzen->addWidget(Panel4);
+
+    connect(Button4, &QPushButton::clicked, this, &SepetSekmesi::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &SepetSekmesi::Button5Click);
+    connect(Button1, &QPushButton::clicked, this, &SepetSekmesi::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &SepetSekmesi::Button2Click);
+    connect(Deitir1, &QAction::triggered, this, &SepetSekmesi::Deitir1Click);
+    connect(SatrSil1, &QAction::triggered, this, &SepetSekmesi::SatrSil1Click);
+    connect(HepsiniSil1, &QAction::triggered, this, &SepetSekmesi::HepsiniSil1Click);
+    connect(boxkargo, &SecenekGrubu::Tiklandi, this, &SepetSekmesi::boxkargoClick);
+    connect(kargocombo, &QComboBox::currentIndexChanged, this, &SepetSekmesi::kargocomboChange);
+    connect(cxGrid2, &GridView::doubleClicked, this, [this] { Deitir1Click(); });
+    connect(cxGrid2, &GridView::contextMenuRequested, this,
+            [this](int, const QString &, const QPoint &yer) { PopupMenu1->popup(yer); });
+
+    SepetToplamYaz();
 }
+
+SepetSekmesi::~SepetSekmesi() = default;
 
 QString SepetSekmesi::baslik()
 {
     return u"Sepet"_s;
+}
+
+void SepetSekmesi::kolonlariKur()
+{
+    QList<GridColumn> kolonlar;
+    for (const SepetKolonu &k : sepetKolonlari) {
+        GridColumn c;
+        c.fieldName = QLatin1String(k.alan);
+        c.name = gorunumAdi + c.fieldName;
+        if (k.baslik)
+            c.caption = QString::fromUtf8(k.baslik);
+        c.visible = k.gorunur;
+        c.weight = k.agirlik;
+        c.listed = !k.sabit;
+        if (c.fieldName == u"SEC"_s) {
+            c.kind = ColumnKind::Check;
+            // A double-click toggles the selection; a single click only focuses the cell.
+            c.toggleOnClick = false;
+            c.listed = false;
+        } else if (c.fieldName == u"DURUM"_s) {
+            c.kind = ColumnKind::Icon;
+            for (int d = 0; d < StockStatusCount; ++d)
+                c.iconByValue.insert(d, stockStatusIconPath(d));
+        } else if (c.fieldName == u"INDIRIMYAZI"_s) {
+            c.alignment = Qt::AlignHCenter;
+        }
+        kolonlar << c;
+    }
+    cxGrid2->setColumns(kolonlar);
+}
+
+void SepetSekmesi::Bagla(const Ortam &ortam)
+{
+    m_ortam = ortam;
+    cxGrid2->attachDataSet(m_ortam.sepet);
+}
+
+SepetOrtami SepetSekmesi::sepetOrtami()
+{
+    SepetOrtami o;
+    o.sbilgi = m_ortam.sbilgi;
+    o.bagc = m_ortam.bagc;
+    o.sepet = m_ortam.sepet;
+    QPointer<SepetSekmesi> ben(this);
+    o.SepetYukle = [ben] {
+        if (ben)
+            ben->SepetYukle();
+    };
+    o.pencere = window();
+    return o;
+}
+
+std::unique_ptr<TSonucBilgisi> SepetSekmesi::oturumKopyasi() const
+{
+    auto kopya = std::make_unique<TSonucBilgisi>();
+    kopya->Kopyala(*m_ortam.sbilgi);
+    return kopya;
+}
+
+void SepetSekmesi::baslikYaz(const QString &metin)
+{
+    if (!m_ortam.sPageControl1)
+        return;
+    const int i = m_ortam.sPageControl1->indexOf(this);
+    if (i >= 0)
+        m_ortam.sPageControl1->setTabText(i, metin);
+}
+
+void SepetSekmesi::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous() && m_ortam.sepet)
+        ssepetShow();
+}
+
+void SepetSekmesi::ssepetShow()
+{
+    lbluyarbakiye->clear();
+    CariBakiyeUyariBak();
+    SepetYukle();
+    TeslimKargoDoldur();
+}
+
+void SepetSekmesi::SepetYukle()
+{
+    if (!BaglantiAc(*m_ortam.bagc, true))
+        return;
+    BaglantiKapat kapat{m_ortam.bagc};
+    TServerMethods1Client istemci(m_ortam.bagc);
+    std::unique_ptr<ClientDataSet> yeni = istemci.SepetVer2(m_ortam.sbilgi->FCARINO);
+    m_ortam.sepet->takeContentFrom(*yeni);
+    SayiFormatla(m_ortam.sepet);
+    baslikYaz(QString::number(m_ortam.sepet->rowCount()) + u"=Sepet"_s);
+    SepetToplamYaz();
+}
+
+void SepetSekmesi::SepetToplamYaz()
+{
+    cxGrid2->beginUpdate();
+    const SepetToplamlari t = m_ortam.sepet ? SepetToplamHesapla(*m_ortam.sepet) : SepetToplamlari{};
+    const SepetToplamMetinleri m = SepetToplamBicimle(t);
+    aratoplaml->setText(m.aratoplaml);
+    indiriml->setText(m.indiriml);
+    vergil->setText(m.vergil);
+    nettutarl->setText(m.nettutarl);
+    geneltoplaml->setText(m.geneltoplaml);
+    cxGrid2->endUpdate();
+}
+
+void SepetSekmesi::SecimKaydet(int sirano, int secim)
+{
+    if (!BaglantiAc(*m_ortam.bagc, true))
+        return;
+    BaglantiKapat kapat{m_ortam.bagc};
+    TServerMethods1Client istemci(m_ortam.bagc);
+    istemci.SepetSecimGuncelle(sirano, secim);
+}
+
+void SepetSekmesi::hepsiniIsaretle(int secim)
+{
+    ClientDataSet *sepet = m_ortam.sepet;
+    const int sec = sepet->isActive() ? sepet->fieldIndex(u"SEC"_s) : -1;
+    const int sirano = sepet->isActive() ? sepet->fieldIndex(u"SIRANO"_s) : -1;
+    if (sec >= 0 && sirano >= 0 && sepet->rowCount() > 0) {
+        // One connection check for the whole walk: when the server cannot be reached, one message
+        // rather than one per line, and the flags stay local until the next reload.
+        if (BaglantiAc(*m_ortam.bagc, true)) {
+            BaglantiKapat kapat{m_ortam.bagc};
+            TServerMethods1Client istemci(m_ortam.bagc);
+            for (int r = 0; r < sepet->rowCount(); ++r) {
+                sepet->setValue(r, sec, secim);
+                istemci.SepetSecimGuncelle(static_cast<qint32>(sepet->doubleValue(r, sirano)), secim);
+            }
+        }
+    }
+    SepetToplamYaz();
+    if (m_ortam.araedit && m_ortam.araedit->isEnabled()) {
+        m_ortam.araedit->selectAll();
+        m_ortam.araedit->setFocus();
+    }
+}
+
+void SepetSekmesi::Button4Click()
+{
+    hepsiniIsaretle(1);
+}
+
+void SepetSekmesi::Button5Click()
+{
+    hepsiniIsaretle(0);
+}
+
+bool SepetSekmesi::odaklanilanSatiraGit(int *sirano)
+{
+    const int satir = cxGrid2->focusedRow();
+    ClientDataSet *sepet = m_ortam.sepet;
+    if (satir < 0 || !sepet->isActive() || satir >= sepet->rowCount())
+        return false;
+    const int alan = sepet->fieldIndex(u"SIRANO"_s);
+    if (alan < 0)
+        return false;
+    *sirano = static_cast<int>(sepet->doubleValue(satir, alan));
+    sepet->locate(u"SIRANO"_s, *sirano);
+    return true;
+}
+
+void SepetSekmesi::Deitir1Click()
+{
+    int sirano = 0;
+    if (!odaklanilanSatiraGit(&sirano))
+        return;
+    const QString kolon = cxGrid2->focusedColumn();
+    if (cxGrid2->column(kolon).effectiveCaption() != u"Seç"_s) {
+        SepetSatiriDegistir(sepetOrtami(), sirano);
+        return;
+    }
+    ClientDataSet *sepet = m_ortam.sepet;
+    const int sec = sepet->fieldIndex(u"SEC"_s);
+    const int satir = sepet->recNo();
+    const bool seciliDegil = !sepet->isNull(satir, sec) && sepet->doubleValue(satir, sec) == 0;
+    const int yeni = seciliDegil ? 1 : 0;
+    sepet->setValue(satir, sec, yeni);
+    SecimKaydet(sirano, yeni);
+    SepetToplamYaz();
+}
+
+void SepetSekmesi::SatrSil1Click()
+{
+    int sirano = 0;
+    if (!odaklanilanSatiraGit(&sirano))
+        return;
+    if (MesajGoster(u"Satırı silmek istiyor musunuz "_s, MsgKind::Confirmation, MsgButton::Yes | MsgButton::No, 0,
+                    MsgButton::No)
+        != MsgButton::Yes)
+        return;
+    if (!BaglantiAc(*m_ortam.bagc, true))
+        return;
+    {
+        BaglantiKapat kapat{m_ortam.bagc};
+        const ClientDataSet *sepet = m_ortam.sepet;
+        const int r = sepet->recNo();
+        auto metin = [&](const QString &alan) {
+            const int f = sepet->fieldIndex(alan);
+            return f < 0 ? QString() : sepet->textValue(r, f);
+        };
+        const QString aciklama = metin(u"BARKOD"_s) + u"-"_s + metin(u"STOKADI"_s);
+        TServerMethods1Client istemci(m_ortam.bagc);
+        istemci.SepetSatirSil(oturumKopyasi(), sirano, aciklama);
+    }
+    SepetYukle();
+    MesajGoster(u"Satır silindi !"_s, MsgKind::Information, MsgButton::Ok, 0, MsgButton::Ok);
+}
+
+void SepetSekmesi::HepsiniSil1Click()
+{
+    if (!DoluMu(m_ortam.sepet))
+        return;
+    if (MesajGoster(u"Tüm Sepeti Silmek İstiyor musunuz "_s, MsgKind::Confirmation,
+                    MsgButton::Yes | MsgButton::No, 0, MsgButton::No)
+        != MsgButton::Yes)
+        return;
+    if (!BaglantiAc(*m_ortam.bagc, true))
+        return;
+    {
+        BaglantiKapat kapat{m_ortam.bagc};
+        TServerMethods1Client istemci(m_ortam.bagc);
+        istemci.SepetHepsiniSil(oturumKopyasi());
+    }
+    MesajGoster(u"Sepet Silindi !"_s, MsgKind::Information, MsgButton::Ok);
+    SepetYukle();
+}
+
+void SepetSekmesi::TeslimKargoDoldur()
+{
+    if (!BaglantiAc(*m_ortam.bagc, true))
+        return;
+    BaglantiKapat kapat{m_ortam.bagc};
+    TServerMethods1Client istemci(m_ortam.bagc);
+    auto doldur = [](SecenekGrubu *grup, const ClientDataSet &ds) {
+        grup->Temizle();
+        if (ds.fieldCount() < 2)
+            return;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            grup->Ekle(ds.textValue(r, 1), static_cast<int>(ds.doubleValue(r, 0)));
+    };
+    std::unique_ptr<ClientDataSet> teslim = istemci.TeslimVer();
+    doldur(teslimbox, *teslim);
+    teslimbox->SetItemIndex(teslimbox->Sayi() > 1 ? 1 : teslimbox->Sayi() - 1);
+    std::unique_ptr<ClientDataSet> kargolar = istemci.KargoVer();
+    doldur(boxkargo, *kargolar);
+}
+
+void SepetSekmesi::boxkargoClick()
+{
+    uyarikargo->clear();
+    const int i = boxkargo->ItemIndex();
+    if (i < 0)
+        return;
+    KargoFirmaDoldur(boxkargo->Kimlik(i));
+}
+
+void SepetSekmesi::KargoFirmaDoldur(int gn)
+{
+    if (!BaglantiAc(*m_ortam.bagc, true))
+        return;
+    BaglantiKapat kapat{m_ortam.bagc};
+    TServerMethods1Client istemci(m_ortam.bagc);
+    std::unique_ptr<ClientDataSet> firmalar = istemci.KargolarVer(gn);
+    m_ortam.kargo->takeContentFrom(*firmalar);
+
+    const QSignalBlocker sessiz(kargocombo);
+    kargocombo->clear();
+    kargocombo->addItem(u" "_s);
+    const int adi = m_ortam.kargo->fieldIndex(u"ADI"_s);
+    if (adi >= 0)
+        for (int r = 0; r < m_ortam.kargo->rowCount(); ++r)
+            kargocombo->addItem(m_ortam.kargo->textValue(r, adi));
+    kargocombo->setCurrentIndex(0);
+    if (kargocombo->count() == 2)
+        kargocombo->setCurrentIndex(1);
+    kargocomboChange();
+}
+
+void SepetSekmesi::kargocomboChange()
+{
+    const ClientDataSet *kargo = m_ortam.kargo;
+    const int adi = kargo && kargo->isActive() ? kargo->fieldIndex(u"ADI"_s) : -1;
+    const int uyari = kargo && kargo->isActive() ? kargo->fieldIndex(u"UYARI"_s) : -1;
+    if (adi >= 0 && uyari >= 0) {
+        const QString secilen = kargocombo->currentText();
+        for (int r = 0; r < kargo->rowCount(); ++r)
+            if (kargo->textValue(r, adi) == secilen) {
+                uyarikargo->setText(kargo->textValue(r, uyari));
+                return;
+            }
+    }
+    uyarikargo->clear();
+}
+
+void SepetSekmesi::CariBakiyeUyariBak()
+{
+    // The thread gets its own connection and the customer number; the label is written back on the
+    // user-interface thread, and only by the newest fetch.
+    std::shared_ptr<DSConnection> baglanti = m_ortam.bagc->clone();
+    const qint32 carino = m_ortam.sbilgi->FCARINO;
+    const int nesil = ++m_uyariNesli;
+    QPointer<SepetSekmesi> ben(this);
+    QThread *is = QThread::create([baglanti, carino, nesil, ben] {
+        if (!BaglantiAc(*baglanti, false))
+            return;
+        QString uyari;
+        try {
+            TServerMethods1Client istemci(baglanti.get());
+            uyari = istemci.CariVadeGunGecmismiBul(carino);
+        } catch (const std::exception &) {
+            uyari.clear();
+        }
+        baglanti->close();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [ben, nesil, uyari] {
+                if (!ben || ben->m_uyariNesli != nesil)
+                    return;
+                ben->lbluyarbakiye->setText(uyari);
+                Q_EMIT ben->UyariGeldi();
+            },
+            Qt::QueuedConnection);
+    });
+    connect(is, &QThread::finished, is, &QObject::deleteLater);
+    is->start();
+}
+
+void SepetSekmesi::Button2Click()
+{
+    ExcelKaydet(cxGrid2, this);
+}
+
+void SepetSekmesi::cxGrid2Resize()
+{
+    if (!cxGrid2->isEnabled())
+        return;
+    const QScreen *ekran = screen();
+    if (ekran && ekran->geometry().width() > 1152) {
+        KolonlariDagit(cxGrid2, cxGrid2->width());
+    } else {
+        cxGrid2->beginUpdate();
+        cxGrid2->bestFit();
+        cxGrid2->endUpdate();
+    }
+}
+
+bool SepetSekmesi::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cxGrid2 && event->type() == QEvent::Resize)
+        cxGrid2Resize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SepetSekmesi::keyPressEvent(QKeyEvent *e)
+{
+    // "Gönder" is the default button: Enter that no control of the tab used sends the order.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && Button1->isEnabled()) {
+        Button1Click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
