@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -216,6 +217,8 @@ private Q_SLOTS:
 
         const QByteArray text = original->toJsonText();
         QCOMPARE(parse(text), original->toJson());
+        // Strict JSON readers refuse raw control characters inside strings.
+        QVERIFY(std::none_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x20; }));
 
         const auto fromText = recordFromJsonText(text);
         QVERIFY(fromText);
