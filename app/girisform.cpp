@@ -1,0 +1,369 @@
+#include "app/girisform.h"
+
+#include "app/await.h"
+#include "app/baglantiac.h"
+#include "app/disip.h"
+#include "app/dosyaindir.h"
+#include "app/formistekyeni.h"
+#include "app/girisayarlari.h"
+#include "app/istasyon.h"
+#include "app/kurulumayarlari.h"
+#include "app/mesajgoster.h"
+#include "app/sonlandir.h"
+#include "platform/sounds.h"
+#include "platform/widgets/busyindicator.h"
+#include "platform/widgets/upperlineedit.h"
+#include "remote/baglantiu.h"
+#include "remote/connection.h"
+#include "remote/servermethods1client.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSvgRenderer>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kProgramVersiyonu = 3;
+
+Tgirisform::MasaAcici &masaAcici()
+{
+    static Tgirisform::MasaAcici a;
+    return a;
+}
+
+QPixmap arkaPlan(QSize boy)
+{
+    QPixmap pm(boy);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, 0, boy.height());
+    g.setColorAt(0, QColor(24, 56, 102));
+    g.setColorAt(0.45, QColor(52, 104, 168));
+    g.setColorAt(1, QColor(226, 234, 241));
+    p.fillRect(pm.rect(), g);
+    QSvgRenderer logo(u":/icons/logo.svg"_s);
+    if (logo.isValid()) {
+        QSize ls = logo.defaultSize().scaled(220, 110, Qt::KeepAspectRatio);
+        logo.render(&p, QRectF((boy.width() - ls.width()) / 2.0, 36, ls.width(), ls.height()));
+    }
+    p.setPen(Qt::white);
+    QFont f(u"Tahoma"_s);
+    f.setPixelSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 156, boy.width(), 30), Qt::AlignCenter, u"Telmora Otomotiv B2B"_s);
+    return pm;
+}
+
+QString hataMetni(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return u"Bilinmeyen hata"_s;
+    }
+}
+
+// The sign-in's shared record: written by the background procedure, read by the continuation.
+struct GirisGorevi {
+    bool basarili = false;
+    QString hata;            // text of an error raised by the BuyukGetir call
+    TSonucBilgisi sonuc;
+};
+
+} // namespace
+
+void Tgirisform::setMasaAcici(MasaAcici acici)
+{
+    masaAcici() = std::move(acici);
+}
+
+Tgirisform::Tgirisform(DSConnection *bagim, TSonucBilgisi *bilgim, QWidget *parent)
+    : QDialog(parent), m_bagim(bagim), m_bilgim(bilgim), m_iptal(std::make_shared<std::atomic_bool>(false))
+{
+    setObjectName(u"girisform"_s);
+    setWindowTitle(u"Giriş"_s);
+    // A tool window with its own taskbar button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setFixedSize(368, 550);
+
+    m_resim = new QLabel(this);
+    m_resim->setObjectName(u"Image1"_s);
+    m_resim->setGeometry(rect());
+    m_resim->setPixmap(arkaPlan(size()));
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(u"girispaneli"_s);
+    panel->setGeometry(24, 200, 320, 340);
+    panel->setAttribute(Qt::WA_TranslucentBackground);
+    auto *lay = new QGridLayout(panel);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setVerticalSpacing(6);
+
+    QFont etiketFont(u"Tahoma"_s);
+    etiketFont.setPixelSize(13);
+    etiketFont.setBold(true);
+
+    auto *label1 = new QLabel(u" Kullanıcı Adı:"_s, panel);
+    label1->setObjectName(u"Label1"_s);
+    label1->setFont(etiketFont);
+    m_adi = new UpperLineEdit(panel);
+    m_adi->setObjectName(u"adi"_s);
+    auto *label2 = new QLabel(u" Şifre:"_s, panel);
+    label2->setObjectName(u"Label2"_s);
+    label2->setFont(etiketFont);
+    m_sifre = new UpperLineEdit(panel);
+    m_sifre->setObjectName(u"sifre"_s);
+    m_sifre->setEchoMode(QLineEdit::Password);
+    for (QLineEdit *e : {m_adi, m_sifre}) {
+        e->setMinimumHeight(28);
+        e->installEventFilter(this);
+    }
+
+    m_hatirla = new QCheckBox(u"Beni hatırla"_s, panel);
+    m_hatirla->setObjectName(u"benihatirla"_s);
+    m_hatirla->setChecked(true);
+
+    m_giris = new QPushButton(u"Giriş"_s, panel);
+    m_giris->setObjectName(u"Button1"_s);
+    m_giris->setAutoDefault(false);
+    m_vazgec = new QPushButton(u"Vazgeç"_s, panel);
+    m_vazgec->setObjectName(u"Button2"_s);
+    m_vazgec->setAutoDefault(false);
+    m_animasyon = new BusyIndicator(panel);
+    m_animasyon->setObjectName(u"RxGIFAnimator1"_s);
+    m_animasyon->hide();
+
+    auto *dugmeler = new QHBoxLayout;
+    dugmeler->addWidget(m_giris, 1);
+    dugmeler->addWidget(m_animasyon);
+    dugmeler->addWidget(m_vazgec, 1);
+
+    m_adres = new QLabel(panel);
+    m_adres->setObjectName(u"RxLabel1"_s);
+    m_adres->setAlignment(Qt::AlignCenter);
+    m_adres->setWordWrap(true);
+    m_adres->setText(KurulumAyarlari::ver().adresSatirlari.join(u'\n'));
+
+    lay->addWidget(label1, 0, 0);
+    lay->addWidget(m_adi, 1, 0);
+    lay->addWidget(label2, 2, 0);
+    lay->addWidget(m_sifre, 3, 0);
+    lay->addWidget(m_hatirla, 4, 0);
+    lay->addLayout(dugmeler, 5, 0);
+    lay->setRowStretch(6, 1);
+    lay->addWidget(m_adres, 7, 0);
+
+    connect(m_giris, &QPushButton::clicked, this, &Tgirisform::Button1Click);
+    connect(m_vazgec, &QPushButton::clicked, this, [] { Sonlandir(); });
+
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+
+    m_idsi = BilgisayarIdVer();
+    AyarOku();
+    m_adi->setFocus();
+}
+
+Tgirisform::~Tgirisform()
+{
+    *m_iptal = true;
+}
+
+void Tgirisform::AyarOku()
+{
+    const auto ayar = GirisAyarlari::oku(GirisAyarlari::dosyaYolu());
+    if (!ayar)
+        return;
+    m_hatirla->setChecked(ayar->hatirla);
+    if (ayar->hatirla) {
+        m_adi->setText(ayar->isim);
+        m_sifre->setText(ayar->sifre);
+    }
+}
+
+void Tgirisform::AyarKaydet()
+{
+    GirisAyarlari::kaydet(GirisAyarlari::dosyaYolu(), {m_adi->text(), m_sifre->text(), m_hatirla->isChecked()});
+}
+
+bool Tgirisform::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_adi) {
+                if (m_adi->text().trimmed().isEmpty()) {
+                    bosAlanUyarisi(m_adi, u"Lütfen kullanıcı adını giriniz !"_s);
+                } else {
+                    m_sifre->selectAll();
+                    m_sifre->setFocus();
+                }
+                return true;
+            }
+            if (watched == m_sifre) {
+                if (m_sifre->text().trimmed().isEmpty())
+                    bosAlanUyarisi(m_sifre, u"Lütfen kullanıcı şifresini giriniz !"_s);
+                else if (m_giris->isEnabled())
+                    Button1Click();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tgirisform::bosAlanUyarisi(QLineEdit *alan, const QString &metin)
+{
+    playSystemSound(SystemSound::Hand);
+    QMessageBox box(QMessageBox::Warning, windowTitle(), metin, QMessageBox::NoButton, this);
+    box.setDefaultButton(box.addButton(u"Tamam"_s, QMessageBox::AcceptRole));
+    box.exec();
+    alan->selectAll();
+    alan->setFocus();
+}
+
+void Tgirisform::animasyon(bool calisiyor)
+{
+    m_animasyon->setVisible(calisiyor);
+}
+
+void Tgirisform::Button1Click()
+{
+    m_giris->setText(u"Bağlanıyor..."_s);
+    m_giris->setEnabled(false);
+    animasyon(true);
+
+    struct IpGorevi {
+        std::optional<QString> ip;
+    };
+    auto gorev = std::make_shared<IpGorevi>();
+    const QUrl servis(KurulumAyarlari::ver().ipServisi);
+    auto iptal = m_iptal;
+    Async([gorev, servis, iptal] { gorev->ip = DisIpAl(servis, iptal.get()); })
+        ->Await([self = QPointer<Tgirisform>(this), gorev] {
+            if (!self)
+                return;
+            self->m_giris->setText(u"Giriş!"_s);
+            self->animasyon(false);
+            self->Devamet(gorev->ip.value_or(QString()));
+        });
+}
+
+void Tgirisform::Devamet(const QString &ip)
+{
+    if (ip.trimmed().isEmpty()) {
+        HataGoster(u"Bağlantı Kurulamıyor Lütfen Tekrar Deneyiniz !"_s);
+        m_giris->setEnabled(true);
+        return;
+    }
+    m_bilgim->FDisip = ip;
+    const KurulumAyarlari ayar = KurulumAyarlari::ver();
+    m_bagim->setHostName(ayar.sunucuHost);
+    animasyon(true);
+
+    auto gorev = std::make_shared<GirisGorevi>();
+    gorev->sonuc.Kopyala(*m_bilgim);
+    std::shared_ptr<DSConnection> klon(m_bagim->clone());
+    const QString idsi = m_idsi;
+    const QUrl servis(ayar.ipServisi);
+    auto iptal = m_iptal;
+    // GirisYap
+    Async([gorev, klon, idsi, servis, iptal] {
+        if (!BaglantiAc(*klon, false))
+            return;
+        try {
+            TServerMethods1Client client(klon.get());
+            TSonucBilgisi *hesap = client.BuyukGetir(idsi);
+            if (!hesap) {
+                gorev->hata = u"Sunucu bu bilgisayar için hesap bilgisi göndermedi."_s;
+                return;
+            }
+            gorev->sonuc.Kopyala(*hesap);
+        } catch (...) {
+            gorev->hata = hataMetni(std::current_exception());
+            return;
+        }
+        klon->close();
+        gorev->sonuc.FBilgiSayarAdi = BilgisayarAdiVer();
+        gorev->sonuc.FBilgisayarKullanici = KullaniciAdiVer();
+        gorev->sonuc.FIcip = IcIpVer();
+        gorev->sonuc.FBILGISAYARID = BilgisayarIdVer();
+        gorev->sonuc.FDisip = DisIpAl(servis, iptal.get()).value_or(gorev->sonuc.FDisip);
+        gorev->basarili = true;
+    })->Await([self = QPointer<Tgirisform>(this), gorev] {
+        if (self)
+            self->girisSonucu(gorev->basarili, gorev->hata, gorev->sonuc);
+    });
+}
+
+void Tgirisform::girisSonucu(bool basarili, const QString &hata, const TSonucBilgisi &sonuc)
+{
+    animasyon(false);
+    if (!basarili) {
+        if (!hata.isEmpty()) {
+            QMessageBox box(QMessageBox::NoIcon, windowTitle(), hata, QMessageBox::NoButton, this);
+            box.setDefaultButton(box.addButton(u"Tamam"_s, QMessageBox::AcceptRole));
+            box.exec();
+        }
+        HataGoster(u"Bağlantı Kurulamadı !"_s);
+        tekrarDene(m_adi);
+        return;
+    }
+    m_bilgim->Kopyala(sonuc);
+
+    if (m_bilgim->FVersion != kProgramVersiyonu) {
+        Tdosyaindir indir(this, m_bilgim->FVersion, QUrl(KurulumAyarlari::ver().kurulumHost));
+        indir.exec();
+        return;   // the update window has ended the process
+    }
+    if (!m_bilgim->FVarmi) {
+        Tformistekyeni istek(this);
+        istek.setWindowTitle(u"Telmora Otomotiv B2B İstek Formu"_s);
+        istek.sayfaAc(Tformistekyeni::istekAdresi(KurulumAyarlari::ver().webSitesi, m_idsi));
+        istek.exec();
+        Sonlandir();
+        return;
+    }
+    if (m_bilgim->FADI == m_adi->text() && m_bilgim->FSIFRE == m_sifre->text()) {
+        AyarKaydet();
+        if (m_bilgim->FAKTIF == 1) {
+            if (m_bilgim->FMusteriTipi == 1 || m_bilgim->FMusteriTipi == 2) {
+                const MasaAcici &acici = masaAcici();
+                if (acici) {
+                    if (!acici(this, m_bagim, m_bilgim)) {
+                        Sonlandir();
+                        return;
+                    }
+                } else {
+                    MesajGoster(u"Müşteri seçim ekranı bu sürümde henüz yok.\r\nProgram giriş yapılan hesabın cari bilgileriyle açılıyor."_s,
+                                MsgKind::Information, MsgButton::Ok);
+                }
+            }
+            accept();
+            return;
+        }
+    }
+    MesajGoster(u"Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !"_s, MsgKind::Warning, MsgButton::Ok);
+    tekrarDene(m_adi);
+}
+
+void Tgirisform::tekrarDene(QLineEdit *secilecek)
+{
+    m_giris->setEnabled(true);
+    secilecek->selectAll();
+    secilecek->setFocus();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class BusyIndicator;
+class DSConnection;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TSonucBilgisi;
+
+// The login window. Looks up the public address, fetches the account of this workstation with
+// BuyukGetir (the typed name and password never leave the machine), and compares. Returns
+// Accepted after a successful sign-in; every other way out ends the process (update window,
+// request form, "Vazgeç", a customer choice not made).
+class Tgirisform : public QDialog
+{
+    Q_OBJECT
+public:
+    // Opens the customer desk for a salesperson (customer type 1 or 2) after the sign-in; true
+    // when a customer was chosen. Installed by the desk; without one the sign-in says the desk is
+    // not available in this build and goes on to the main window.
+    using MasaAcici = std::function<bool(Tgirisform *login, DSConnection *bagim, TSonucBilgisi *bilgim)>;
+    static void setMasaAcici(MasaAcici acici);
+
+    // `bagim` and `bilgim` are the main window's connection and session record; the login
+    // writes into the record.
+    Tgirisform(DSConnection *bagim, TSonucBilgisi *bilgim, QWidget *parent = nullptr);
+    ~Tgirisform() override;
+
+    QString idsi() const { return m_idsi; }
+
+    void AyarOku();
+    void AyarKaydet();
+    void Button1Click();   // the sign-in
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Devamet(const QString &ip);
+    void girisSonucu(bool basarili, const QString &hataMetni, const TSonucBilgisi &sonuc);
+    void bosAlanUyarisi(QLineEdit *alan, const QString &metin);
+    void tekrarDene(QLineEdit *secilecek);
+    void animasyon(bool calisiyor);
+
+    QString m_idsi;
+    DSConnection *m_bagim;
+    TSonucBilgisi *m_bilgim;
+    std::shared_ptr<std::atomic_bool> m_iptal;   // stops a pending IP lookup when the window goes
+
+    QLabel *m_resim = nullptr;          // Image1
+    QCheckBox *m_hatirla = nullptr;     // benihatirla
+    QLineEdit *m_adi = nullptr;
+    QLineEdit *m_sifre = nullptr;
+    QPushButton *m_giris = nullptr;     // Button1
+    QPushButton *m_vazgec = nullptr;    // Button2
+    BusyIndicator *m_animasyon = nullptr; // RxGIFAnimator1
+    QLabel *m_adres = nullptr;          // RxLabel1
+};

@@ -1,0 +1,106 @@
+#include "app/sekmeyukleyici.h"
+
+#include "app/await.h"
+#include "app/baglantiac.h"
+#include "app/mesajgoster.h"
+#include "platform/dataset/clientdataset.h"
+#include "platform/dataset/datasethelpers.h"
+#include "platform/grid/gridview.h"
+#include "remote/connection.h"
+#include "remote/servermethods1client.h"
+
+#include <QThread>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Gorev {
+    bool basarisiz = false;
+    std::unique_ptr<ClientDataSet> yeni;
+};
+
+} // namespace
+
+SekmeYukleyici::SekmeYukleyici(const DSConnection *bagc, ClientDataSet *veri, GridView *grid, QWidget *mesgul,
+                               QObject *parent)
+    : QObject(parent), m_bagc(bagc), m_veri(veri), m_grid(grid), m_mesgul(mesgul)
+{
+}
+
+SekmeYukleyici::~SekmeYukleyici() = default;
+
+QString SekmeYukleyici::hataMesaji()
+{
+    return u"Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"_s;
+}
+
+bool SekmeYukleyici::baslat(Yukleme yukleme, Bitis bitis)
+{
+    if (m_yukleniyor)
+        return false;
+    m_yukleniyor = true;
+
+    if (m_mesgul)
+        m_mesgul->show();
+    if (m_grid) {
+        m_grid->setEnabled(false);
+        m_grid->detachDataSet();
+        m_grid->beginUpdate();
+    }
+
+    auto gorev = std::make_shared<Gorev>();
+    // Cloned here: the settings of `bagc` belong to this thread.
+    std::shared_ptr<DSConnection> klon(m_bagc->clone());
+    QThread *uiThread = thread();
+    Async([gorev, klon, yukleme = std::move(yukleme), uiThread] {
+        try {
+            if (!BaglantiAc(*klon, false)) {
+                gorev->basarisiz = true;
+                return;
+            }
+            std::unique_ptr<ClientDataSet> ds;
+            {
+                TServerMethods1Client client(klon.get());
+                ds = yukleme(client);
+            }
+            klon->close();
+            if (ds) {
+                SayiFormatla(ds.get());
+                ds->moveToThread(uiThread);
+            }
+            gorev->yeni = std::move(ds);
+        } catch (...) {
+            gorev->basarisiz = true;
+            gorev->yeni.reset();
+        }
+    })->Await([self = QPointer<SekmeYukleyici>(this), gorev, bitis = std::move(bitis)] {
+        if (self)
+            self->bitir(gorev->basarisiz, std::move(gorev->yeni), bitis);
+    });
+    return true;
+}
+
+void SekmeYukleyici::bitir(bool basarisiz, std::unique_ptr<ClientDataSet> yeni, const Bitis &bitis)
+{
+    if (m_veri) {
+        if (!basarisiz && yeni)
+            m_veri->takeContentFrom(*yeni);
+        else if (basarisiz && m_hatadaBosalt)
+            m_veri->emptyDataSet();
+    }
+    if (m_grid) {
+        m_grid->attachDataSet(m_veri);
+        m_grid->endUpdate();
+        m_grid->setEnabled(true);
+    }
+    m_yukleniyor = false;
+    if (bitis)
+        bitis(basarisiz);
+    if (m_mesgul)
+        m_mesgul->hide();
+    Q_EMIT bitti(basarisiz);
+    if (basarisiz)
+        HataGoster(hataMesaji());
+}

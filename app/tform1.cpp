@@ -1,0 +1,349 @@
+#include "app/tform1.h"
+
+#include "account/bakiyelersekmesi.h"
+#include "account/cariekstresekmesi.h"
+#include "account/oncekisiparislersekmesi.h"
+#include "app/anabilgi.h"
+#include "app/girisform.h"
+#include "app/istasyon.h"
+#include "app/kurulumayarlari.h"
+#include "app/mesajgoster.h"
+#include "app/musteritipi.h"
+#include "app/sonlandir.h"
+#include "basket/sepetsekmesi.h"
+#include "catalogue/duyurularsekmesi.h"
+#include "catalogue/kampanyalisekmesi.h"
+#include "catalogue/stoklistesisekmesi.h"
+#include "catalogue/yenilersekmesi.h"
+#include "platform/dataset/clientdataset.h"
+#include "platform/widgets/busyindicator.h"
+#include "platform/widgets/gifanimator.h"
+#include "platform/widgets/marqueelabel.h"
+#include "platform/widgets/picturemarquee.h"
+#include "platform/widgets/splitbutton.h"
+#include "platform/widgets/statuslegend.h"
+#include "platform/widgets/upperlineedit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QPainter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel *etiket(const QString &ad, const QString &metin, QWidget *parent)
+{
+    auto *l = new QLabel(metin, parent);
+    l->setObjectName(ad);
+    return l;
+}
+
+QToolButton *hizliDugme(const QString &ad, const QString &ipucu, const QString &ikon, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(ad);
+    b->setToolTip(ipucu);
+    b->setIcon(QIcon(ikon));
+    b->setIconSize({22, 22});
+    b->setAutoRaise(true);
+    return b;
+}
+
+QPixmap svgResim(const QString &yol, QSize boy)
+{
+    QSvgRenderer r(yol);
+    QPixmap pm(boy);
+    pm.fill(Qt::transparent);
+    if (r.isValid()) {
+        QPainter p(&pm);
+        const QSize s = r.defaultSize().scaled(boy, Qt::KeepAspectRatio);
+        r.render(&p, QRectF((boy.width() - s.width()) / 2.0, (boy.height() - s.height()) / 2.0, s.width(), s.height()));
+    }
+    return pm;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(u"Form1"_s);
+    // Start-up steps 1-4: fields, captions. The message font is the message dialog's own.
+    _acilisadet = 0;
+    _acilisgoruldu = false;
+    setWindowTitle(u"Telmora Otomotiv B2B Programı"_s);
+    QCoreApplication::setApplicationName(u"Telmora Otomotiv B2B"_s);
+
+    QFont f(u"Tahoma"_s);
+    f.setPixelSize(13);
+    f.setBold(true);
+    setFont(f);
+    resize(1350, 652);
+
+    for (const char *ad : {"stok", "sepet", "kargo", "ONCEKILER", "EKSTRE", "YENILER", "kampstok"}) {
+        auto *ds = new ClientDataSet(this);
+        ds->setObjectName(QLatin1String(ad));
+    }
+
+    auto *merkez = new QWidget(this);
+    merkez->setObjectName(u"merkez"_s);
+    auto *lay = new QVBoxLayout(merkez);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(basligiKur());
+    auto *seritUst = new GifAnimator(merkez);
+    seritUst->setObjectName(u"RxGIFAnimator2"_s);
+    seritUst->setAutoHeight(true);
+    seritUst->setCentre(true);
+    seritUst->setFixedHeight(0);
+    lay->addWidget(seritUst);
+    lay->addWidget(aramaCubugunuKur());
+    lay->addWidget(sekmeleriKur(), 1);
+    auto *lejant = new StatusLegend(merkez);
+    lejant->setObjectName(u"Panel3"_s);
+    lejant->setFixedHeight(27);
+    lay->addWidget(lejant);
+    lay->addWidget(altSeridiKur());
+    setCentralWidget(merkez);
+    menuyuKur();
+
+    // Step 5: the session record with the workstation identity.
+    m_sbilgi.FBilgiSayarAdi = BilgisayarAdiVer();
+    m_sbilgi.FBilgisayarKullanici = KullaniciAdiVer();
+    m_sbilgi.FIcip = IcIpVer();
+    m_sbilgi.FBILGISAYARID = BilgisayarIdVer();
+    // Steps 6 and 7.
+    const KurulumAyarlari ayar = KurulumAyarlari::ver();
+    m_bagc.setHostName(ayar.sunucuHost);
+    m_bagc.setPort(sunucuPortu);
+    findChild<QAction *>(u"httpwwworvantacom1"_s)->setText(ayar.webSitesi);
+}
+
+TForm1::~TForm1() = default;
+
+QWidget *TForm1::basligiKur()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(u"Panel1"_s);
+    panel->setFixedHeight(100);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 255));
+    panel->setPalette(pal);
+
+    auto *logo = new QLabel(panel);
+    logo->setObjectName(u"Image1"_s);
+    logo->setPixmap(svgResim(u":/icons/logo.svg"_s, {220, 90}));
+    logo->setFixedSize(230, 100);
+
+    auto *bilgiler = new QWidget(panel);
+    bilgiler->setObjectName(u"basliketiketleri"_s);
+    auto *grid = new QGridLayout(bilgiler);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(4);
+    m_kullanici = etiket(u"kullanicilbl"_s, {}, bilgiler);
+    m_cariAdi = etiket(u"cariadilbl"_s, {}, bilgiler);
+    m_satici = etiket(u"saticilbl"_s, {}, bilgiler);
+    m_satici->setWordWrap(true);
+    const QList<std::pair<QString, QLabel *>> ciftler{
+        {u"Kullanıcı: "_s, m_kullanici}, {u"Firma: "_s, m_cariAdi}, {u"Temsilci: "_s, m_satici}};
+    for (int i = 0; i < ciftler.size(); ++i) {
+        auto *baslik = etiket(u"Label"_s + QString::number(i + 1), ciftler[i].first, bilgiler);
+        baslik->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        grid->addWidget(baslik, i, 0);
+        grid->addWidget(ciftler[i].second, i, 1);
+        ciftler[i].second->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    grid->setColumnStretch(1, 1);
+
+    auto *banner = new GifAnimator(panel);
+    banner->setObjectName(u"RxGIFAnimator1"_s);
+    banner->setFixedSize(409, 100);
+    banner->setStretch(true);
+    banner->setCentre(true);
+
+    m_menuDugmesi = new SplitButton(u"Menü"_s, panel);
+    m_menuDugmesi->setObjectName(u"Button3"_s);
+    m_menuDugmesi->setIcon(QIcon(u":/icons/menu.svg"_s));
+    m_menuDugmesi->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_menuDugmesi->setIconSize({32, 32});
+    m_menuDugmesi->setFixedSize(90, 80);
+
+    auto *lay = new QHBoxLayout(panel);
+    lay->setContentsMargins(0, 0, 6, 0);
+    lay->addWidget(logo);
+    lay->addWidget(bilgiler, 1);
+    lay->addWidget(banner);
+    lay->addWidget(m_menuDugmesi);
+    return panel;
+}
+
+QWidget *TForm1::aramaCubugunuKur()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(u"Panel2"_s);
+    panel->setFixedHeight(35);
+    auto *lay = new QHBoxLayout(panel);
+    lay->setContentsMargins(6, 2, 6, 2);
+    lay->setSpacing(4);
+
+    auto *ikon = new QLabel(panel);
+    ikon->setObjectName(u"Image2"_s);
+    ikon->setPixmap(QIcon(u":/icons/search.svg"_s).pixmap(24, 24));
+    auto *ara = new UpperLineEdit(panel);
+    ara->setObjectName(u"araedit"_s);
+    QFont af = ara->font();
+    af.setPixelSize(20);
+    ara->setFont(af);
+    ara->setMinimumWidth(380);
+    ara->setMaximumWidth(520);
+
+    lay->addWidget(ikon);
+    lay->addWidget(ara);
+    lay->addWidget(hizliDugme(u"SpeedButton2"_s, u"Ara"_s, u":/icons/search.svg"_s, panel));
+    lay->addWidget(hizliDugme(u"SpeedButton1"_s, u"Temizle"_s, u":/icons/clear.svg"_s, panel));
+    auto *musteri = new QPushButton(u"Başka Cari Seç"_s, panel);
+    musteri->setObjectName(u"musteritus"_s);
+    musteri->hide();
+    lay->addWidget(musteri);
+    for (const char *ad : {"gifstokara", "gifyeniler", "gifkampanyali", "gifduyuru", "gifekstre", "gifoncekiler"}) {
+        auto *b = new BusyIndicator(panel);
+        b->setObjectName(QLatin1String(ad));
+        b->hide();
+        lay->addWidget(b);
+    }
+    lay->addStretch(1);
+    return panel;
+}
+
+QWidget *TForm1::sekmeleriKur()
+{
+    m_sekmeler = new QTabWidget(this);
+    m_sekmeler->setObjectName(u"sPageControl1"_s);
+    m_sekmeler->setIconSize({24, 24});
+    m_sekmeler->setStyleSheet(u"QTabBar::tab { min-width: 120px; min-height: 50px; }"_s);
+    const QList<std::tuple<QWidget *, QString, QString>> sekmeler{
+        {new StokListesiSekmesi(this), StokListesiSekmesi::baslik(), u"tab-stock"_s},
+        {new SepetSekmesi(this), SepetSekmesi::baslik(), u"tab-basket"_s},
+        {new OncekiSiparislerSekmesi(this), OncekiSiparislerSekmesi::baslik(), u"tab-orders"_s},
+        {new CariEkstreSekmesi(this), CariEkstreSekmesi::baslik(), u"tab-statement"_s},
+        {new YenilerSekmesi(this), YenilerSekmesi::baslik(), u"tab-new"_s},
+        {new KampanyaliSekmesi(this), KampanyaliSekmesi::baslik(), u"tab-campaign"_s},
+        {new DuyurularSekmesi(this), DuyurularSekmesi::baslik(), u"tab-announcements"_s},
+        {new BakiyelerSekmesi(this), BakiyelerSekmesi::baslik(), u"tab-balances"_s},
+    };
+    for (const auto &[sayfa, baslik, ikon] : sekmeler)
+        m_sekmeler->addTab(sayfa, QIcon(u":/icons/"_s + ikon + u".svg"_s), baslik);
+    m_sekmeler->setCurrentIndex(0);
+    return m_sekmeler;
+}
+
+QWidget *TForm1::altSeridiKur()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(u"Panel5"_s);
+    auto *lay = new QVBoxLayout(panel);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+
+    auto *resimSerit = new PictureMarquee(panel);
+    resimSerit->setObjectName(u"RealTimeMarquee1"_s);
+    resimSerit->setFixedHeight(0);
+    resimSerit->hide();
+    auto *resim = new QLabel(panel);
+    resim->setObjectName(u"Image3"_s);
+    resim->hide();
+    auto *yazi = new MarqueeLabel(panel);
+    yazi->setObjectName(u"kayanyazi"_s);
+    yazi->setFixedHeight(40);
+    QFont yf(u"Arial"_s);
+    yf.setPixelSize(24);
+    yazi->setFont(yf);
+    yazi->setAutoFillBackground(true);
+    QPalette pal = yazi->palette();
+    pal.setColor(QPalette::Window, QColor(253, 253, 253));
+    yazi->setPalette(pal);
+
+    lay->addWidget(resimSerit);
+    lay->addWidget(resim);
+    lay->addWidget(yazi);
+    return panel;
+}
+
+void TForm1::menuyuKur()
+{
+    m_genelMenu = new QMenu(this);
+    m_genelMenu->setObjectName(u"Genelmenu"_s);
+    auto oge = [this](const QString &ad, const QString &baslik) {
+        QAction *a = m_genelMenu->addAction(baslik);
+        a->setObjectName(ad);
+        return a;
+    };
+    oge(u"M1"_s, u"Mail Gönder"_s);
+    m_genelMenu->addSeparator();
+    oge(u"N4"_s, u"Şifre Değiştirme İsteği"_s);
+    m_genelMenu->addSeparator();
+    oge(u"httpwwworvantacom1"_s, QString());
+    m_genelMenu->addSeparator();
+    QAction *cikis = oge(u"G1"_s, u"Çıkış"_s);
+    connect(cikis, &QAction::triggered, this, &QWidget::close);
+    m_genelMenu->addSeparator();
+    oge(u"R1"_s, u"Raporlar"_s)->setVisible(false);
+    m_menuDugmesi->setMenu(m_genelMenu);
+}
+
+ClientDataSet *TForm1::veriSeti(const QString &ad) const
+{
+    return findChild<ClientDataSet *>(ad, Qt::FindDirectChildrenOnly);
+}
+
+bool TForm1::Baslat()
+{
+    {
+        Tgirisform giris(&m_bagc, &m_sbilgi);
+        if (giris.exec() != QDialog::Accepted) {
+            Sonlandir();
+            return false;
+        }
+    }
+    if (m_sbilgi.FDisip.trimmed().isEmpty()) {
+        Sonlandir();
+        return false;
+    }
+    MusteriTipineUyarla(m_sbilgi.FMusteriTipi);
+    BaslangicGoreviniBaslat(this, baslangicAdimlari());
+    return true;
+}
+
+void TForm1::MusteriTipineUyarla(int musteriTipi)
+{
+    MusteriTipiUyarlamasi::uygula(this, musteriTipi);
+}
+
+void TForm1::AnaBilgiAl()
+{
+    m_kullanici->setText(m_sbilgi.FADI);
+    m_cariAdi->setText(m_sbilgi.FCariAdi);
+    m_satici->setText(m_sbilgi.FSaticiAdi + u" Telefonu: "_s + m_sbilgi.FSaticiTelefon + u" email: "_s
+                      + m_sbilgi.FSaticiMail);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (MesajGoster(u"Programdan Çıkmak İstiyor musunuz ?"_s, MsgKind::Confirmation, MsgButton::Yes | MsgButton::No, 0,
+                    MsgButton::Yes)
+        == MsgButton::Yes)
+        Sonlandir();
+}
