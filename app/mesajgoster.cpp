@@ -1,5 +1,7 @@
 #include "app/mesajgoster.h"
 
+#include "platform/sounds.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -20,10 +22,22 @@ constexpr MsgButton kOrder[] = {MsgButton::Yes,    MsgButton::No,    MsgButton::
                                 MsgButton::Abort,  MsgButton::Retry, MsgButton::Ignore,  MsgButton::All,
                                 MsgButton::NoToAll, MsgButton::YesToAll, MsgButton::Help};
 
-// Kept apart so a platform sound can take its place without touching the dialog.
-void playKindSound(MsgKind)
+void playKindSound(MsgKind kind)
 {
-    QApplication::beep();
+    switch (kind) {
+    case MsgKind::Warning:
+        playSystemSound(SystemSound::Exclamation);
+        break;
+    case MsgKind::Error:
+        playSystemSound(SystemSound::Hand);
+        break;
+    case MsgKind::Information:
+        playSystemSound(SystemSound::Asterisk);
+        break;
+    case MsgKind::Confirmation:
+        playSystemSound(SystemSound::Question);
+        break;
+    }
 }
 
 QWidget *mainWindow()

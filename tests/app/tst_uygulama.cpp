@@ -2,6 +2,7 @@
 #include "app/mesajgoster.h"
 #include "app/sonlandir.h"
 #include "common/modaldialogs.h"
+#include "platform/sounds.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -84,18 +85,24 @@ void TstUygulama::mesajGoster_titleByKind_data()
 {
     QTest::addColumn<MsgKind>("kind");
     QTest::addColumn<QString>("title");
-    QTest::newRow("warning") << MsgKind::Warning << u"Uyarı"_s;
-    QTest::newRow("error") << MsgKind::Error << u"Hata"_s;
-    QTest::newRow("information") << MsgKind::Information << u"Bilgi"_s;
-    QTest::newRow("confirmation") << MsgKind::Confirmation << u"Soru"_s;
+    QTest::addColumn<SystemSound>("sound");
+    QTest::newRow("warning") << MsgKind::Warning << u"Uyarı"_s << SystemSound::Exclamation;
+    QTest::newRow("error") << MsgKind::Error << u"Hata"_s << SystemSound::Hand;
+    QTest::newRow("information") << MsgKind::Information << u"Bilgi"_s << SystemSound::Asterisk;
+    QTest::newRow("confirmation") << MsgKind::Confirmation << u"Soru"_s << SystemSound::Question;
 }
 
 void TstUygulama::mesajGoster_titleByKind()
 {
     QFETCH(MsgKind, kind);
     QFETCH(QString, title);
+    QFETCH(SystemSound, sound);
+    QList<SystemSound> played;
+    setSystemSoundHook([&played](SystemSound s) { played << s; });
     auto answer = answerNextDialog(u"Tamam"_s);
     QCOMPARE(MesajGoster(u"Kayıt tamamlandı"_s, kind, MsgButton::Ok), MsgButton::Ok);
+    setSystemSoundHook({});
+    QCOMPARE(played, QList<SystemSound>{sound});
     QVERIFY2(answer->answered, qPrintable(answer->error));
     QCOMPARE(answer->title, title);
     QCOMPARE(answer->text, u"Kayıt tamamlandı"_s);
