@@ -1,0 +1,141 @@
+// Server benchmarks: catalogue search latency on a large demo catalogue, and calls per second over
+// HTTP with several connections.
+//
+//   TELMORA_BENCH_SCALE  catalogue multiplier (20,000 items each; default 50 = 1,000,000 items)
+//   TELMORA_BENCH_DB     database file, kept and reused between runs (default in the temp folder)
+
+#include "server/demodata.h"
+#include "server/dispatcher.h"
+#include "server/methodserver.h"
+#include "server/sqlitedb.h"
+#include "server/stocksearch.h"
+#include "server/storage.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+using namespace telmora::server;
+
+namespace {
+
+Storage *g_storage = nullptr;
+int g_port = 0;
+QString g_code, g_oem, g_name;
+
+void searchBench(benchmark::State &state, const QString &text)
+{
+    Database &db = g_storage->db();
+    const CustomerTerms terms = customerTerms(db, 1, 3);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const auto ids = searchStock(db, text, {});
+        const auto table = stockTable(loadStock(db, ids, terms));
+        rows = ids.size();
+        benchmark::DoNotOptimize(table.text.size());
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_SearchExactCode(benchmark::State &state) { searchBench(state, g_code); }
+void BM_SearchOemNumber(benchmark::State &state) { searchBench(state, g_oem); }
+void BM_SearchNameWords(benchmark::State &state) { searchBench(state, g_name); }
+void BM_SearchBroadWord(benchmark::State &state) { searchBench(state, QStringLiteral("BALATA")); }
+
+// The same name search without the trigram index: a LIKE scan over the name column.
+void BM_NameScanWithoutIndex(benchmark::State &state)
+{
+    Database &db = g_storage->db();
+    for (auto _ : state) {
+        Statement st(db, "SELECT stokno FROM stok WHERE adi LIKE ? AND model LIKE ? LIMIT 1000");
+        st.bind(1, "%FREN BALATASI%").bind(2, "%DOBLO%");
+        int n = 0;
+        while (st.step())
+            ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_HttpSmallCall(benchmark::State &state)
+{
+    httplib::Client cli("127.0.0.1", g_port);
+    cli.set_keep_alive(true);
+    const std::string body = R"({"_parameters":[])";
+    for (auto _ : state) {
+        auto res = cli.Post("/datasnap/rest/TServerMethods1/TeslimVer", R"({"_parameters":[]})", "application/json");
+        if (!res || res->status != 200)
+            state.SkipWithError("call failed");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_HttpStockSearch(benchmark::State &state)
+{
+    httplib::Client cli("127.0.0.1", g_port);
+    cli.set_keep_alive(true);
+    const std::string body = R"({"_parameters":[")" + g_name.toStdString()
+                             + R"(",{"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":1,"FMusteriTipi":3}}]})";
+    for (auto _ : state) {
+        auto res = cli.Post("/datasnap/rest/TServerMethods1/StokAraGetir", body, "application/json");
+        if (!res || res->status != 200)
+            state.SkipWithError("call failed");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int scale = qEnvironmentVariableIsSet("TELMORA_BENCH_SCALE") ? qEnvironmentVariableIntValue("TELMORA_BENCH_SCALE") : 50;
+    const QString path = qEnvironmentVariableIsSet("TELMORA_BENCH_DB")
+                             ? qEnvironmentVariable("TELMORA_BENCH_DB")
+                             : QDir::temp().filePath(QStringLiteral("telmora-bench-%1.db").arg(scale));
+    Storage storage(path);
+    g_storage = &storage;
+    if (!hasStock(storage.db())) {
+        QElapsedTimer t;
+        t.start();
+        fillDemoData(storage.db(), scale);
+        std::printf("generated %d items in %.1f s\n", demoBaseItems * scale, t.elapsed() / 1000.0);
+    }
+    std::printf("catalogue: %lld items, database %s (%.0f MB)\n", queryInt(storage.db(), "SELECT COUNT(*) FROM stok"),
+                qPrintable(path), QFile(path).size() / 1048576.0);
+    {
+        // Search texts taken from the middle of the catalogue.
+        Statement st(storage.db(), "SELECT kod, oem1 FROM stok WHERE stokno = (SELECT MAX(stokno) / 2 FROM stok)");
+        st.step();
+        g_code = st.text(0);
+        g_oem = st.text(1);
+        g_name = QStringLiteral("FREN BALATASI DOBLO");
+    }
+    Dispatcher dispatcher(storage);
+    MethodServer server(dispatcher, 8, false);
+    if (!server.listen("127.0.0.1", 0))
+        return 1;
+    g_port = server.port();
+
+    benchmark::RegisterBenchmark("search/exact_code", BM_SearchExactCode)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("search/oem_number", BM_SearchOemNumber)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("search/name_words", BM_SearchNameWords)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("search/broad_word_1000_rows", BM_SearchBroadWord)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("search/name_like_scan_no_index", BM_NameScanWithoutIndex)->Unit(benchmark::kMicrosecond);
+    for (int threads : {1, 4, 8})
+        benchmark::RegisterBenchmark("http/TeslimVer", BM_HttpSmallCall)->Threads(threads)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    for (int threads : {1, 4})
+        benchmark::RegisterBenchmark("http/StokAraGetir_name", BM_HttpStockSearch)->Threads(threads)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    server.stop();
+    return 0;
+}
