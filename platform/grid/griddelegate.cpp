@@ -134,6 +134,8 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
 {
     if (m_model->kindOf(index.column()) == ColumnKind::Check && m_model->sourceRow(index.row()) >= 0) {
         // A double click arrives as press, release, double-click, release: only the first release counts.
+        if (event->type() == QEvent::MouseButtonPress)
+            m_swallowRelease = false;
         if (event->type() == QEvent::MouseButtonDblClick) {
             m_swallowRelease = true;
             return false;

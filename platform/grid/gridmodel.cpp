@@ -583,7 +583,7 @@ int GridModel::columnCount(const QModelIndex &parent) const
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return QVariant();
     const int vr = index.row(), c = index.column();
     const RowKind kind = rowKind(vr);
@@ -649,7 +649,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return Qt::NoItemFlags;
     if (rowKind(index.row()) != DataRow)
         return Qt::ItemIsEnabled;
@@ -664,7 +664,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_ds)
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid) || !m_ds)
         return false;
     const int src = sourceRow(index.row());
     const int f = m_fields[size_t(index.column())];

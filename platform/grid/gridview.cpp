@@ -196,7 +196,10 @@ void GridView::setColumnWidth(const QString &name, int width)
 int GridView::columnWidth(const QString &name) const
 {
     const int c = columnIndex(name);
-    return c < 0 ? 0 : m_header->sectionSize(c);
+    if (c < 0)
+        return 0;
+    // A hidden section has no size; the column keeps the width it will show with.
+    return m_header->isSectionHidden(c) ? m_model->columns().at(c).width : m_header->sectionSize(c);
 }
 
 QStringList GridView::visibleColumnsInViewOrder() const

@@ -23,7 +23,7 @@ public:
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
             return QVariant();
         const Row &r = rows[size_t(index.row())];
         if (index.column() == 0)
