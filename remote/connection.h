@@ -1,0 +1,74 @@
+#pragma once
+
+// The server connection (`bagc` and its clones): the settings of a DataSnap TCP/IP connection and a
+// kept-alive HTTP client under them.
+//
+// Thread contract: a connection is used by one thread at a time. Background tasks never share one; they
+// clone() it and open the clone.
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Client;
+}
+
+struct DSConnectionSettings {
+    QString DriverName = QStringLiteral("DataSnap");
+    QString CommunicationProtocol = QStringLiteral("tcp/ip");
+    QString HostName = QStringLiteral("localhost");
+    QString Port = QStringLiteral("9090");
+    QString DatasnapContext = QStringLiteral("datasnap/");
+    QString Filters = QStringLiteral("{}");   // no transport filters
+    QString DSProxyPort = QStringLiteral("8090"); // no proxy host is set, so no proxy is used
+    bool LoginPrompt = false;
+
+    int connectTimeoutMs = 3000;
+    int readTimeoutMs = 120000;   // long lists and rendered documents take a while
+    int writeTimeoutMs = 30000;
+};
+
+class DSConnection
+{
+public:
+    DSConnection();
+    explicit DSConnection(const DSConnectionSettings &settings);
+    ~DSConnection();
+    DSConnection(const DSConnection &) = delete;
+    DSConnection &operator=(const DSConnection &) = delete;
+
+    DSConnectionSettings &settings() { return m_settings; }
+    const DSConnectionSettings &settings() const { return m_settings; }
+    void setHostName(const QString &host) { m_settings.HostName = host; }
+    void setPort(const QString &port) { m_settings.Port = port; }
+    void setPort(int port) { m_settings.Port = QString::number(port); }
+
+    // One handshake round trip. Throws ConnectionError when the server cannot be reached or does not
+    // answer as a server of this system; a connection that is already open stays as it is.
+    void open();
+    void close();
+    bool connected() const { return m_client != nullptr; }
+
+    // A new, unopened connection with the same settings.
+    std::unique_ptr<DSConnection> clone() const;
+
+    // "/datasnap/rest/"
+    QByteArray restPath() const;
+
+    struct Reply {
+        int status = 0;
+        std::string body;
+    };
+    // POSTs a JSON body. Throws ConnectionError when not open or when the exchange fails; the
+    // connection is closed then.
+    Reply post(const QByteArray &path, const QByteArray &body);
+
+private:
+    std::unique_ptr<httplib::Client> makeClient() const;
+
+    DSConnectionSettings m_settings;
+    std::unique_ptr<httplib::Client> m_client;
+};
