@@ -75,7 +75,12 @@ void GridHeader::paintSection(QPainter *p, const QRect &rect, int logicalIndex) 
     p->setFont(f);
     p->setPen(QColor(40, 48, 61));
     const QString caption = m_model->headerData(logicalIndex, Qt::Horizontal).toString();
-    p->drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    // Several words wrap onto a second line; a single word too long for the section is elided.
+    const QFontMetrics fm(f);
+    if (caption.contains(u' ') && fm.horizontalAdvance(caption) > textRect.width())
+        p->drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    else
+        p->drawText(textRect, Qt::AlignCenter, fm.elidedText(caption, Qt::ElideRight, textRect.width()));
 
     if (sorted) {
         const int x = textRect.right() + 4, y = rect.center().y();
