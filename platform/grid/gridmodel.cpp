@@ -507,7 +507,7 @@ QVariant GridModel::rawValue(int sourceRow, int column) const
         return QVariant();
     const int f = m_fields[size_t(column)];
     if (f >= 0)
-        return m_ds->value(sourceRow, f);
+        return f < m_ds->fieldCount() ? m_ds->value(sourceRow, f) : QVariant();
     const GridColumn &col = m_columns[column];
     return col.unboundValue ? col.unboundValue(sourceRow) : QVariant();
 }
@@ -516,7 +516,7 @@ QString GridModel::filterKey(int sourceRow, int column) const
 {
     const int f = m_fields[size_t(column)];
     if (f >= 0)
-        return m_ds->textValue(sourceRow, f);
+        return f < m_ds->fieldCount() ? m_ds->textValue(sourceRow, f) : QString();
     const GridColumn &col = m_columns[column];
     return col.unboundValue ? col.unboundValue(sourceRow).toString() : QString();
 }
@@ -547,8 +547,9 @@ QString GridModel::displayText(int viewRow, int column) const
         return col.unboundValue ? col.unboundValue(src).toString() : QString();
     }
     default: {
+        // The fields may have been replaced while the dataset's controls were disabled.
         const int f = m_fields[size_t(column)];
-        return f >= 0 ? m_ds->displayText(src, f) : QString();
+        return f >= 0 && f < m_ds->fieldCount() ? m_ds->displayText(src, f) : QString();
     }
     }
 }
@@ -705,9 +706,12 @@ QString GridModel::summaryText(const GridSummary &s, const std::vector<int> &row
     const int c = columnOf(s.columnName);
     if (c < 0 || !m_ds)
         return QString();
-    const int f = m_fields[size_t(c)];
+    const int f = m_fields[size_t(c)] < m_ds->fieldCount() ? m_fields[size_t(c)] : -1;
     long double sum = 0;
+    const int n = m_ds->rowCount();
     for (int r : rows) {
+        if (r >= n)
+            continue;   // rows gone while the dataset's controls are disabled
         if (f >= 0) {
             if (!m_ds->isNull(r, f))
                 sum += m_ds->doubleValue(r, f);

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void customisationMenu_listsOnlyListedColumns();
     void grouping_footersAndCollapse();
     void detachAttach_bulkLoadShowsOnce();
+    void disabledControls_attachedGridPaintsSafely();
     void bulkUpdate_nests();
     void bestFit_widensToLongestText();
 };
@@ -463,6 +464,25 @@ void TestGrid::detachAttach_bulkLoadShowsOnce()
     QCOMPARE(g.grid.rowCount(), 1000);
     QCOMPARE(g.grid.focusedRow(), 0);
     QCOMPARE(g.grid.model()->index(999, g.grid.columnIndex(u"colFIYAT"_s)).data().toString(), u"1,498.50"_s);
+}
+
+void TestGrid::disabledControls_attachedGridPaintsSafely()
+{
+    StockGrid g;
+    g.grid.setFooterVisible(true);
+    g.grid.setFooterSummaries({{u"colFIYAT"_s, SummaryKind::Sum, {}}, {u"colADI"_s, SummaryKind::Count, {}}});
+    g.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g.grid));
+    // Rows and columns replaced behind the grid's back: it still paints (old counts, no cells).
+    g.ds.disableControls();
+    g.ds.setFields({{u"ADI"_s, FieldType::Text, 0}});
+    g.ds.appendRow({u"Tek satır"_s});
+    g.grid.grab();
+    g.ds.enableControls();
+    QCOMPARE(g.grid.rowCount(), 1);
+    QCOMPARE(g.grid.model()->index(0, g.grid.columnIndex(u"colADI"_s)).data().toString(), u"Tek satır"_s);
+    QCOMPARE(g.grid.footerText(u"colADI"_s), u"1"_s);
+    g.grid.grab();
 }
 
 void TestGrid::bulkUpdate_nests()
