@@ -80,6 +80,7 @@ struct Column {
     std::vector<quint64> nulls;        // bit set = null
     QList<QString> pool{QString()};    // id 0 is the empty string
     QHash<QString, quint32> poolIndex;
+    bool dedupe = true;
 
     void resize(int rows)
     {
@@ -118,6 +119,17 @@ struct Column {
     {
         if (s.isEmpty())
             return 0;
+        if (!dedupe) {
+            pool.append(s);
+            return quint32(pool.size() - 1);
+        }
+        // A column of mostly distinct values (codes) gains nothing from the index; drop it.
+        if (pool.size() > 4096 && pool.size() > qsizetype(textIds.size()) / 2) {
+            dedupe = false;
+            poolIndex = {};
+            pool.append(s);
+            return quint32(pool.size() - 1);
+        }
         auto it = poolIndex.constFind(s);
         if (it != poolIndex.cend())
             return it.value();
@@ -135,6 +147,7 @@ struct Column {
         nulls = {};
         pool = {QString()};
         poolIndex.clear();
+        dedupe = true;
     }
 };
 
@@ -912,9 +925,14 @@ std::vector<int> ClientDataSet::sortedRows(int field, Qt::SortOrder order) const
             keys.push_back(collator.sortKey(s));
         std::stable_sort(byText.begin(), byText.end(),
                          [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        // Strings that collate equal share a rank, so their rows keep the dataset order.
         std::vector<int> rank(byText.size());
-        for (size_t i = 0; i < byText.size(); ++i)
-            rank[size_t(byText[i])] = int(i);
+        int current = 0;
+        for (size_t i = 0; i < byText.size(); ++i) {
+            if (i > 0 && keys[size_t(byText[i - 1])].compare(keys[size_t(byText[i])]) != 0)
+                ++current;
+            rank[size_t(byText[i])] = current;
+        }
         sortBy([&](int r) { return rank[c.textIds[size_t(r)]]; });
         break;
     }

@@ -307,6 +307,18 @@ void TestDataSet::sortedRows_nullsFirstStableAndCollated()
     QCOMPARE(ds.sortedRows(1, Qt::DescendingOrder), (std::vector<int>{0, 2, 4, 3, 1}));
     // Turkish order: a < c < ç < z, case ignored; the null text first.
     QCOMPARE(ds.sortedRows(0, Qt::AscendingOrder), (std::vector<int>{4, 3, 2, 1, 0}));
+    // Equal texts keep the dataset order, also after an edit and in a column of distinct codes.
+    ClientDataSet codes;
+    codes.setFields({{u"KOD"_s, FieldType::Text, 0}});
+    for (int i = 0; i < 10000; ++i)
+        codes.appendRow({u"K%1"_s.arg(9999 - i, 5, 10, QLatin1Char('0'))});
+    codes.setValue(9999, 0, u"K09999"_s);    // same text as row 0, written last
+    codes.setValue(0, 0, u"K09999"_s);
+    const std::vector<int> order = codes.sortedRows(0, Qt::DescendingOrder);
+    QCOMPARE(order[0], 0);
+    QCOMPARE(order[1], 9999);
+    QCOMPARE(order[2], 1);
+    QCOMPARE(codes.value(9999, 0), QVariant(u"K09999"_s));
 }
 
 void TestDataSet::sayiFormatla_onlyFloatFields_data()
