@@ -73,7 +73,7 @@ void DSConnection::open()
     if (res->status != 200)
         throw ConnectionError(where + QStringLiteral(": handshake answered HTTP ") + QString::number(res->status));
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(res->body));
-    if (doc.object().value(QLatin1String("server")).toString() != QLatin1String("TServerMethods1"))
+    if (doc.object().value(QLatin1String("class")).toString() != QLatin1String("TServerMethods1"))
         throw ConnectionError(where + QStringLiteral(": not a TServerMethods1 server"));
     m_client = std::move(c);
 }

@@ -8,10 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#ifndef TELMORA_SERVER_BIN
-#define TELMORA_SERVER_BIN ""
-#endif
-
 TestServer::TestServer() = default;
 
 TestServer::~TestServer()
@@ -55,12 +51,11 @@ QString TestServer::log() const
     return QString::fromUtf8(m_stderr);
 }
 
-bool TestServer::start(bool demo, const QStringList &extraArgs, int timeoutMs)
+bool TestServer::start(bool demo, const QStringList &extraArgs, int timeoutMs, const QString &program)
 {
     stop();
     m_error.clear();
     m_stderr.clear();
-    const QString program = QString::fromUtf8(TELMORA_SERVER_BIN);
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
         m_error = QStringLiteral("server binary not found: ") + program;
         return false;
@@ -70,49 +65,46 @@ bool TestServer::start(bool demo, const QStringList &extraArgs, int timeoutMs)
         m_error = QStringLiteral("no temporary folder: ") + m_dir->errorString();
         return false;
     }
-    // The port is free when probed; another process could take it before the server binds, so a few
-    // tries with fresh ports.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        m_port = freePort();
-        QStringList args{QStringLiteral("--db"), databasePath(), QStringLiteral("--host"), host(),
-                         QStringLiteral("--port"), QString::number(m_port)};
-        if (demo && attempt == 0)
-            args << QStringLiteral("--demo");
-        else if (demo && !QFileInfo::exists(databasePath()))
-            args << QStringLiteral("--demo");
-        args << extraArgs;
+    QStringList args{QStringLiteral("--db"), databasePath(), QStringLiteral("--host"), host(),
+                     QStringLiteral("--port"), QStringLiteral("0")};
+    if (demo)
+        args << QStringLiteral("--demo");
+    args << extraArgs;
 
-        m_process = std::make_unique<QProcess>();
-        m_process->setProgram(program);
-        m_process->setArguments(args);
-        m_process->start();
-        if (!m_process->waitForStarted(10000)) {
-            m_error = QStringLiteral("server did not start: ") + m_process->errorString();
-            m_process.reset();
-            return false;
-        }
-        QByteArray out;
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired() && m_process->state() == QProcess::Running) {
-            m_process->waitForReadyRead(100);
-            out += m_process->readAllStandardOutput();
-            m_stderr += m_process->readAllStandardError();
-            if (out.contains("listening on"))
-                return true;
-        }
+    m_process = std::make_unique<QProcess>();
+    m_process->setProgram(program);
+    m_process->setArguments(args);
+    m_process->start();
+    if (!m_process->waitForStarted(10000)) {
+        m_error = QStringLiteral("server did not start: ") + m_process->errorString();
+        m_process.reset();
+        return false;
+    }
+    // The server picks a free port itself and reports it: "listening on <port>".
+    QByteArray out;
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        m_process->waitForReadyRead(100);
         out += m_process->readAllStandardOutput();
         m_stderr += m_process->readAllStandardError();
-        if (out.contains("listening on"))
-            return true;
-        const bool exited = m_process->state() != QProcess::Running;
-        m_error = exited ? QStringLiteral("server exited (code %1): ").arg(m_process->exitCode())
-                         : QStringLiteral("server not ready within %1 ms: ").arg(timeoutMs);
-        m_error += QString::fromUtf8(m_stderr.right(2000));
-        stop();
-        // Only a port taken in between is worth another try.
-        if (!exited || !m_error.contains(QLatin1String("bind"), Qt::CaseInsensitive))
+        const qsizetype at = out.indexOf("listening on ");
+        const qsizetype eol = at < 0 ? -1 : out.indexOf('\n', at);
+        if (eol > at) {
+            m_port = out.mid(at + 13, eol - at - 13).trimmed().toInt();
+            if (m_port > 0)
+                return true;
+            m_error = QStringLiteral("unexpected server output: ") + QString::fromUtf8(out);
+            stop();
             return false;
+        }
+        if (m_process->state() != QProcess::Running || deadline.hasExpired())
+            break;
     }
+    const bool exited = m_process->state() != QProcess::Running;
+    m_error = exited ? QStringLiteral("server exited (code %1): ").arg(m_process->exitCode())
+                     : QStringLiteral("server not ready within %1 ms: ").arg(timeoutMs);
+    m_error += QString::fromUtf8(m_stderr.right(2000));
+    stop();
     return false;
 }
 

@@ -7,7 +7,14 @@
 
 #include <memory>
 
-// The real reference server (TELMORA_SERVER_BIN) on a free loopback port, with a fresh database in a
+// Every test target defines TELMORA_SERVER_BIN; this header reads it where it is included.
+#ifdef TELMORA_SERVER_BIN
+#define TM_TEST_SERVER_BIN TELMORA_SERVER_BIN
+#else
+#define TM_TEST_SERVER_BIN ""
+#endif
+
+// The real reference server (TELMORA_SERVER_BIN) on a free loopback port (it picks one and reports it), with a fresh database in a
 // temporary folder; stopped when the object goes.
 //
 //   TestServer server;
@@ -20,9 +27,10 @@ public:
     TestServer();
     ~TestServer();
 
-    // Starts `telmora-server --db <tmp>/telmora.db [--demo] --host 127.0.0.1 --port <free> <extraArgs>`
-    // and waits until it prints "listening on". False (see errorString()) when it did not come up in time.
-    bool start(bool demo = true, const QStringList &extraArgs = {}, int timeoutMs = 180000);
+    // Starts `telmora-server --db <tmp>/telmora.db [--demo] --host 127.0.0.1 --port 0 <extraArgs>` and
+    // waits until it prints "listening on <port>". False (see errorString()) when it did not come up in time.
+    bool start(bool demo = true, const QStringList &extraArgs = {}, int timeoutMs = 180000,
+               const QString &program = QString::fromUtf8(TM_TEST_SERVER_BIN));
     void stop();
     bool isRunning() const;
 
