@@ -1,5 +1,6 @@
 #include "gifwriter.h"
 
+#include <cstring>
 #include <unordered_map>
 
 namespace telmora::server {
@@ -108,9 +109,15 @@ QByteArray encodeGif(const QList<QImage> &frames, int delayCs)
     if (frames.isEmpty())
         return {};
     const QSize size = frames.first().size();
-    QImage first = frames.first().convertToFormat(QImage::Format_RGB32).convertToFormat(
-        QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
-    QList<QRgb> palette = first.colorTable();
+    // One palette for all frames: quantise the frames stacked into one picture.
+    QImage sheet(size.width(), size.height() * int(frames.size()), QImage::Format_RGB32);
+    for (qsizetype f = 0; f < frames.size(); ++f) {
+        const QImage frame = frames.at(f).size() == size ? frames.at(f) : frames.at(f).scaled(size);
+        const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            std::memcpy(sheet.scanLine(int(f) * size.height() + y), rgb.constScanLine(y), std::size_t(size.width()) * 4);
+    }
+    QList<QRgb> palette = sheet.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither).colorTable();
     palette.resize(256, qRgb(0, 0, 0));
 
     QByteArray out("GIF89a");
@@ -132,10 +139,8 @@ QByteArray encodeGif(const QList<QImage> &frames, int delayCs)
         QImage frame = frames.at(f);
         if (frame.size() != size)
             frame = frame.scaled(size);
-        const QImage indexed = f == 0 ? first
-                                      : frame.convertToFormat(QImage::Format_RGB32)
-                                            .convertToFormat(QImage::Format_Indexed8, palette,
-                                                             Qt::ThresholdDither | Qt::AvoidDither);
+        const QImage indexed = frame.convertToFormat(QImage::Format_RGB32)
+                                   .convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither);
         // Graphic control: no transparency, the frame stays for delayCs.
         out += char(0x21);
         out += char(0xF9);

@@ -1,0 +1,165 @@
+// Catalogue search on the demo catalogue: codes, OEM and manufacturer numbers, name words.
+
+#include "server/demodata.h"
+#include "server/searchtext.h"
+#include "server/sqlitedb.h"
+#include "server/stocksearch.h"
+#include "server/storage.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <set>
+
+using namespace telmora::server;
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Storage> m_storage;
+
+    Database &db() { return m_storage->db(); }
+
+    QString column(const char *col, qint32 stokno)
+    {
+        Statement st(db(), (std::string("SELECT ") + col + " FROM stok WHERE stokno = ?").c_str());
+        st.bind(1, stokno);
+        return st.step() ? st.text(0) : QString();
+    }
+    QString nameText(qint32 stokno)
+    {
+        Statement st(db(), "SELECT metin FROM stok_ara WHERE rowid = ?");
+        st.bind(1, stokno);
+        return st.step() ? st.text(0) : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_storage = std::make_unique<Storage>(m_dir.filePath(QStringLiteral("search.db")));
+        fillDemoData(db(), 1);
+    }
+
+    void codes_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("stokno");
+        QTest::addColumn<QString>("style"); // how the user types the code
+        QTest::newRow("stock code as stored") << QStringLiteral("kod") << 1 << QStringLiteral("asis");
+        QTest::newRow("stock code, no separator, lower") << QStringLiteral("kod") << 777 << QStringLiteral("plainlower");
+        QTest::newRow("OEM number as stored") << QStringLiteral("oem1") << 4321 << QStringLiteral("asis");
+        QTest::newRow("OEM number, blanks removed") << QStringLiteral("oem1") << 12345 << QStringLiteral("plain");
+        QTest::newRow("manufacturer code") << QStringLiteral("ureticikodu") << 19999 << QStringLiteral("asis");
+        QTest::newRow("manufacturer code, dashes") << QStringLiteral("ureticikodu") << 250 << QStringLiteral("dashes");
+    }
+    void codes()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, stokno);
+        QFETCH(QString, style);
+        const QString stored = this->column(column.toLatin1().constData(), stokno);
+        QVERIFY(!stored.isEmpty());
+        QString typed = stored;
+        if (style.startsWith(u"plain"))
+            typed = codeKey(stored);
+        if (style == u"plainlower")
+            typed = typed.toLower();
+        if (style == u"dashes")
+            typed = codeKey(stored).insert(3, u'-');
+        const std::vector<qint32> ids = searchStock(db(), typed, {});
+        QVERIFY2(!ids.empty(), qPrintable(typed));
+        // The exact code comes first; other hits may share it (OEM numbers are shared by variants).
+        const std::vector<qint32> exact = searchStock(db(), typed, {}, 1);
+        const QString firstKey = codeKey(this->column(column.toLatin1().constData(), exact.front()));
+        QCOMPARE(firstKey, codeKey(stored));
+        QVERIFY(std::find(ids.begin(), ids.end(), stokno) != ids.end());
+    }
+
+    void codePrefix_findsLongerCodes()
+    {
+        const std::vector<qint32> ids = searchStock(db(), QStringLiteral("DRF-10012"), {});
+        QVERIFY(ids.size() >= 10);
+        for (qint32 id : ids)
+            QVERIFY2(codeKey(column("kod", id)).startsWith(u"DRF10012") || codeKey(column("oem1", id)).startsWith(u"DRF10012")
+                         || codeKey(column("ureticikodu", id)).startsWith(u"DRF10012"),
+                     qPrintable(column("kod", id)));
+    }
+
+    void nameWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("mustContain");
+        QTest::newRow("turkish letters typed") << QStringLiteral("fren balatası ön doblo") << QStringList{QStringLiteral("FREN BALATASI ON"), QStringLiteral("DOBLO")};
+        QTest::newRow("folded as the client sends") << QStringLiteral("DEBRIYAJ SETI") << QStringList{QStringLiteral("DEBRIYAJ SETI")};
+        QTest::newRow("word order free") << QStringLiteral("CLIO AMORTISOR") << QStringList{QStringLiteral("AMORTISOR"), QStringLiteral("CLIO")};
+        QTest::newRow("substring of a word") << QStringLiteral("BALATA") << QStringList{QStringLiteral("BALATA")};
+        QTest::newRow("short word with long ones") << QStringLiteral("Z ROT EGEA") << QStringList{QStringLiteral("Z"), QStringLiteral("ROT"), QStringLiteral("EGEA")};
+        QTest::newRow("maker name") << QStringLiteral("şimşek triger") << QStringList{QStringLiteral("SIMSEK"), QStringLiteral("TRIGER")};
+    }
+    void nameWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, mustContain);
+        const std::vector<qint32> ids = searchStock(db(), text, {});
+        QVERIFY2(!ids.empty(), qPrintable(text));
+        for (qint32 id : ids) {
+            const QString hay = nameText(id);
+            for (const QString &w : mustContain)
+                QVERIFY2(hay.contains(w), qPrintable(hay + u" lacks " + w));
+        }
+    }
+
+    void noMatchesAndHostileText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("    ");
+        QTest::newRow("unknown word") << QStringLiteral("QQQXYZW");
+        QTest::newRow("sql") << QStringLiteral("'; DROP TABLE stok; --");
+        QTest::newRow("fts syntax") << QStringLiteral("FREN\" OR \"X* NEAR( NOT");
+        QTest::newRow("like wildcards") << QStringLiteral("%% __ %_");
+        QTest::newRow("quotes only") << QStringLiteral("\"\"\"");
+    }
+    void noMatchesAndHostileText()
+    {
+        QFETCH(QString, text);
+        const qint64 before = queryInt(db(), "SELECT COUNT(*) FROM stok");
+        std::vector<qint32> ids;
+        try {
+            ids = searchStock(db(), text, {});
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        QVERIFY2(ids.empty(), qPrintable(QString::number(ids.size())));
+        QCOMPARE(queryInt(db(), "SELECT COUNT(*) FROM stok"), before);
+    }
+
+    void broadSearch_isCappedWithoutDuplicates()
+    {
+        const std::vector<qint32> ids = searchStock(db(), QStringLiteral("FREN"), {});
+        QCOMPARE(int(ids.size()), maxSearchRows);
+        QCOMPARE(std::set<qint32>(ids.begin(), ids.end()).size(), ids.size());
+    }
+
+    void filters_narrowTheResult()
+    {
+        StockFilter f;
+        f.newOnly = true;
+        const std::vector<qint32> fresh = searchStock(db(), QString(), f);
+        QCOMPARE(qint64(fresh.size()), std::min<qint64>(maxSearchRows, queryInt(db(), "SELECT COUNT(*) FROM stok WHERE yeni <> 0")));
+        f = {};
+        f.mainGroup = QStringLiteral("FİLTRE");
+        f.inStockOnly = true;
+        const std::vector<StockRow> rows = loadStock(db(), searchStock(db(), QStringLiteral("HAVA"), f), {}, f);
+        QVERIFY(!rows.empty());
+        for (const StockRow &r : rows) {
+            QCOMPARE(r.anagrup, QStringLiteral("FİLTRE"));
+            QCOMPARE(r.durum, 1);
+        }
+    }
+};
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"

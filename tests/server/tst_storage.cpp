@@ -1,0 +1,141 @@
+// The SQLite statement wrapper on an in-memory database.
+
+#include "server/sqlitedb.h"
+#include "server/storage.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace telmora::server;
+
+class TestStorage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = std::make_unique<Database>(QStringLiteral(":memory:"));
+        m_db->execScript("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, price REAL, data BLOB)");
+    }
+    void cleanup() { m_db.reset(); }
+
+    void bindAndRead_roundTripsEveryKind()
+    {
+        Statement ins(*m_db, "INSERT INTO t (name, price, data) VALUES (?, ?, ?)");
+        const QString name = QStringLiteral("FREN BALATASI ÖN ğüşıİçö \"'%_");
+        const QByteArray blob("\x00\x01\xff zero\x00inside", 15);
+        ins.bind(1, name).bind(2, 1234.56).bindBlob(3, blob);
+        ins.run();
+        ins.reset();
+        ins.bindNull(1).bind(2, qint64(7)).bindBlob(3, QByteArray());
+        ins.run();
+
+        Statement sel(*m_db, "SELECT id, name, price, data FROM t ORDER BY id");
+        QVERIFY(sel.step());
+        QCOMPARE(sel.int64(0), qint64(1));
+        QCOMPARE(sel.text(1), name);
+        QCOMPARE(sel.real(2), 1234.56);
+        QCOMPARE(sel.blob(3), blob);
+        QVERIFY(sel.step());
+        QVERIFY(sel.isNull(1));
+        QVERIFY(sel.text(1).isNull());
+        QCOMPARE(sel.real(2), 7.0);
+        QVERIFY(!sel.isNull(3)); // an empty blob stays a blob, not NULL
+        QCOMPARE(sel.blob(3).size(), 0);
+        QVERIFY(!sel.step());
+        QCOMPARE(sel.columnName(1), QStringLiteral("name"));
+    }
+
+    void parameters_areNeverSql()
+    {
+        Statement ins(*m_db, "INSERT INTO t (name) VALUES (?)");
+        ins.bind(1, "x'); DROP TABLE t; --");
+        ins.run();
+        QCOMPARE(queryInt(*m_db, "SELECT COUNT(*) FROM t"), qint64(1));
+        Statement sel(*m_db, "SELECT name FROM t WHERE name = ?");
+        sel.bind(1, QStringLiteral("x'); DROP TABLE t; --"));
+        QVERIFY(sel.step());
+    }
+
+    void reset_reusesThePreparedStatement()
+    {
+        Statement ins(*m_db, "INSERT INTO t (name) VALUES (?)");
+        for (int i = 0; i < 100; ++i) {
+            ins.bind(1, QString::number(i));
+            ins.run();
+            ins.reset();
+        }
+        QCOMPARE(queryInt(*m_db, "SELECT COUNT(*) FROM t"), qint64(100));
+        QCOMPARE(queryInt(*m_db, "SELECT COUNT(*) FROM t WHERE name IS NULL"), qint64(0));
+    }
+
+    void errors_throwWithSqliteText()
+    {
+        try {
+            Statement bad(*m_db, "SELECT nosuchcolumn FROM t");
+            QFAIL("prepare should fail");
+        } catch (const SqlError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(u"nosuchcolumn"), e.what());
+        }
+        m_db->execScript("CREATE TABLE u (k TEXT PRIMARY KEY)");
+        Statement ins(*m_db, "INSERT INTO u (k) VALUES (?)");
+        ins.bind(1, "a");
+        ins.run();
+        ins.reset();
+        ins.bind(1, "a");
+        QVERIFY_THROWS_EXCEPTION(SqlError, ins.run());
+        // A failed step leaves the statement reusable after reset.
+        ins.reset();
+        ins.bind(1, "b");
+        ins.run();
+        QCOMPARE(queryInt(*m_db, "SELECT COUNT(*) FROM u"), qint64(2));
+    }
+
+    void transaction_rollsBackUnlessCommitted()
+    {
+        {
+            Transaction tx(*m_db);
+            m_db->execScript("INSERT INTO t (name) VALUES ('kept')");
+            tx.commit();
+        }
+        try {
+            Transaction tx(*m_db);
+            m_db->execScript("INSERT INTO t (name) VALUES ('lost')");
+            throw std::runtime_error("failure in the middle");
+        } catch (const std::runtime_error &) {
+        }
+        QCOMPARE(queryInt(*m_db, "SELECT COUNT(*) FROM t"), qint64(1));
+        // The connection is usable for the next transaction.
+        Transaction tx(*m_db);
+        tx.commit();
+    }
+
+    void storage_givesEachThreadItsOwnConnection()
+    {
+        QTemporaryDir dir;
+        Storage storage(dir.filePath(QStringLiteral("s.db")));
+        Database *mine = &storage.db();
+        Database *other = nullptr;
+        std::thread t([&] {
+            other = &storage.db();
+            storage.write([](Database &db) { db.execScript("INSERT INTO ayar (anahtar, deger) VALUES ('k', 'v')"); });
+        });
+        t.join();
+        QVERIFY(other && other != mine);
+        QCOMPARE(&storage.db(), mine);
+        QCOMPARE(queryInt(*mine, "SELECT COUNT(*) FROM ayar WHERE anahtar = 'k'"), qint64(1));
+        // A failing write leaves nothing behind.
+        QVERIFY_THROWS_EXCEPTION(SqlError, storage.write([](Database &db) {
+            db.execScript("INSERT INTO ayar (anahtar, deger) VALUES ('k2', 'v')");
+            db.execScript("INSERT INTO ayar (anahtar, deger) VALUES ('k', 'duplicate')");
+        }));
+        QCOMPARE(queryInt(*mine, "SELECT COUNT(*) FROM ayar"), qint64(1));
+    }
+
+private:
+    std::unique_ptr<Database> m_db;
+};
+
+QTEST_GUILESS_MAIN(TestStorage)
+#include "tst_storage.moc"
