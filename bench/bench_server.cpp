@@ -66,6 +66,7 @@ void BM_HttpSmallCall(benchmark::State &state)
 {
     httplib::Client cli("127.0.0.1", g_port);
     cli.set_keep_alive(true);
+    cli.set_tcp_nodelay(true);
     const std::string body = R"({"_parameters":[])";
     for (auto _ : state) {
         auto res = cli.Post("/datasnap/rest/TServerMethods1/TeslimVer", R"({"_parameters":[]})", "application/json");
@@ -79,6 +80,7 @@ void BM_HttpStockSearch(benchmark::State &state)
 {
     httplib::Client cli("127.0.0.1", g_port);
     cli.set_keep_alive(true);
+    cli.set_tcp_nodelay(true);
     const std::string body = R"({"_parameters":[")" + g_name.toStdString()
                              + R"(",{"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":1,"FMusteriTipi":3}}]})";
     for (auto _ : state) {

@@ -46,6 +46,8 @@ MethodServer::MethodServer(Dispatcher &dispatcher, int workers, bool log) : d(st
     http.new_task_queue = [workers] { return new httplib::ThreadPool(std::size_t(std::max(1, workers))); };
     http.set_payload_max_length(maxBodyBytes);
     http.set_keep_alive_max_count(1000);
+    // Small answers must not wait for delayed acknowledgements.
+    http.set_tcp_nodelay(true);
     http.set_read_timeout(30, 0);
 
     http.Post(R"(/datasnap/rest/TServerMethods1/([^/]*))", [this](const httplib::Request &req, httplib::Response &res) {
