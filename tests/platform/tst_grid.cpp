@@ -106,6 +106,7 @@ private Q_SLOTS:
     void disabledControls_attachedGridPaintsSafely();
     void bulkUpdate_nests();
     void bestFit_widensToLongestText();
+    void editing_writesThroughAndRefusesBadValues();
 };
 
 void TestGrid::kolonlariDagit_rule_data()
@@ -512,6 +513,23 @@ void TestGrid::bestFit_widensToLongestText()
     QVERIFY(g.grid.columnWidth(u"colADI"_s) < longest + 60);
     // Hidden columns keep their width.
     QCOMPARE(g.grid.columnWidth(u"colSTOKNO"_s), 100);
+}
+
+void TestGrid::editing_writesThroughAndRefusesBadValues()
+{
+    StockGrid g;
+    GridModel *m = g.grid.model();
+    const QModelIndex fiyat = m->index(m->viewRow(0), g.grid.columnIndex(u"colFIYAT"_s));
+    const QModelIndex durum = m->index(m->viewRow(0), g.grid.columnIndex(u"colDURUM"_s));
+    QVERIFY(!(m->flags(fiyat) & Qt::ItemIsEditable));   // read-only by default
+    g.grid.setReadOnly(false);
+    QVERIFY(m->flags(fiyat) & Qt::ItemIsEditable);
+    QVERIFY(!(m->flags(durum) & Qt::ItemIsEditable));   // icons are not edited as text
+    QVERIFY(m->setData(fiyat, u"99.5"_s));
+    QCOMPARE(g.ds.value(0, 4), QVariant(99.5));
+    QCOMPARE(fiyat.data().toString(), u"99.50"_s);
+    QVERIFY(!m->setData(fiyat, u"doksan"_s));
+    QCOMPARE(g.ds.value(0, 4), QVariant(99.5));
 }
 
 QTEST_MAIN(TestGrid)
