@@ -41,7 +41,8 @@ for sh in book.sheets():
                 item.update(t="other")
             row.append(item)
         rows.append(row)
-    out.append({"name": sh.name, "rows": rows})
+    widths = {str(c): info.width for c, info in sh.colinfo_map.items()}
+    out.append({"name": sh.name, "rows": rows, "widths": widths})
 json.dump(out, sys.stdout)
 )PY";
 
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void sheetNames_madeValid();
     void unwritablePath_givesError();
     void unstorableValues();
+    void libreOffice_convertsWorkbook();
 
 private:
     QJsonArray readBack(const XlsWriter &w);
@@ -121,6 +123,8 @@ void TestXls::roundTrip_everyCellReadBack()
     w.writeText(3, 3, u"önce"_s);
     w.writeText(3, 3, u"sonra"_s);           // the last write of a cell wins
     w.writeNumber(5, 4, 7, 3);               // written after row 3, lies beyond it
+    QVERIFY(w.setColumnWidth(0, 30));
+    QVERIFY(w.setColumnWidth(2, 12.5));
     QCOMPARE(w.addSheet(u"İkinci"_s), 1);
     w.writeText(0, 0, u"ikinci sayfa"_s);
     QVERIFY(w.setCurrentSheet(0));
@@ -159,6 +163,10 @@ void TestXls::roundTrip_everyCellReadBack()
     QVERIFY(cell(0, 1)[u"bold"].toBool());
     QVERIFY(!cell(1, 0)[u"bold"].toBool());
     QCOMPARE(cell(4, 3)[u"t"].toString(), u"empty"_s);
+    const QJsonObject widths = first[u"widths"].toObject();
+    QCOMPARE(widths.size(), 2);
+    QCOMPARE(widths[u"0"].toInt(), 30 * 256);
+    QCOMPARE(widths[u"2"].toInt(), 3200);
 
     const QJsonObject second = book[1].toObject();
     QCOMPARE(second[u"name"].toString(), u"İkinci"_s);
@@ -301,6 +309,36 @@ void TestXls::unstorableValues()
         QCOMPARE(row[c].toObject()[u"t"].toString(), u"empty"_s);
     QCOMPARE(row[3].toObject()[u"v"].toString(), u"28.02.1900"_s);
     QCOMPARE(row[4].toObject()[u"v"], QJsonValue(QJsonArray{1900, 3, 1, 0, 0, 0}));
+}
+
+// A second, unrelated reader when it happens to be installed.
+void TestXls::libreOffice_convertsWorkbook()
+{
+    QString office = QStandardPaths::findExecutable(u"soffice"_s);
+    if (office.isEmpty())
+        office = QStandardPaths::findExecutable(u"libreoffice"_s);
+    if (office.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    XlsWriter w;
+    w.addSheet(u"Ekstre"_s);
+    w.writeText(0, 0, u"ĞÜŞİÖÇ ğüşıöç"_s);
+    w.writeNumber(0, 1, 1234.5, 2);
+    w.writeText(1, 0, u"ikinci satır"_s);
+    const QString path = m_dir.filePath(u"office.xls"_s);
+    QCOMPARE(w.save(path), QString());
+    const QString outDir = m_dir.filePath(u"office"_s);
+    QProcess p;
+    p.start(office, {u"-env:UserInstallation="_s + QUrl::fromLocalFile(m_dir.filePath(u"profile"_s)).toString(),
+                     u"--headless"_s, u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76"_s,
+                     u"--outdir"_s, outDir, path});
+    QVERIFY(p.waitForFinished(180000));
+    QFile csv(outDir + u"/office.csv"_s);
+    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(u"ĞÜŞİÖÇ ğüşıöç,"_s), qPrintable(lines[0]));
+    QVERIFY2(lines[0].contains(u"234"_s) && lines[0].contains(u"50"_s), qPrintable(lines[0]));
+    QVERIFY(lines[1].startsWith(u"ikinci satır"_s));
 }
 
 QTEST_GUILESS_MAIN(TestXls)
