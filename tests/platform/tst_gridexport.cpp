@@ -8,6 +8,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,6 +101,7 @@ private Q_SLOTS:
     void export_groupsExpandedWithFooters();
     void excelPath_forcesXls_data();
     void excelPath_forcesXls();
+    void excelKaydet_saveDialogWritesXls();
     void pictureCell_decodesGoodBytesIgnoresBad();
     void customCell_paintedByCallbackWithSelection();
     void pictureList_rowsPicturesAndTexts();
@@ -212,6 +217,48 @@ void TestGridExport::excelPath_forcesXls()
     QFETCH(QString, chosen);
     QFETCH(QString, expected);
     QCOMPARE(excelPath(chosen), expected);
+}
+
+// Answers the next save dialog with `name` (empty: cancels it); reports the dialog's filter.
+static void answerSaveDialog(const QString &name, QStringList *filters)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [name, filters, poll] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        *filters = dialog->nameFilters();
+        if (name.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(name);
+            static_cast<QDialog *>(dialog)->accept();   // QFileDialog::accept() checks the chosen name
+        }
+    };
+    QTimer::singleShot(10, *poll);
+}
+
+void TestGridExport::excelKaydet_saveDialogWritesXls()
+{
+    ClientDataSet ds;
+    fillBasket(ds);
+    GridView grid;
+    grid.setColumns(basketColumns());
+    grid.attachDataSet(&ds);
+    QStringList filters;
+    answerSaveDialog(m_dir.filePath(u"sepet.xlsx"_s), &filters);
+    QVERIFY(ExcelKaydet(&grid, &grid));
+    QCOMPARE(filters, QStringList{u"Excel (*.xls*)"_s});
+    QVERIFY(QFileInfo::exists(m_dir.filePath(u"sepet.xls"_s)));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(u"sepet.xlsx"_s)));
+    if (!m_python.isEmpty())
+        QCOMPARE(readBack(m_dir.filePath(u"sepet.xls"_s)).size(), 4);
+
+    answerSaveDialog(QString(), &filters);
+    QVERIFY(!ExcelKaydet(&grid, &grid));
+    QVERIFY(!ExcelKaydet(nullptr, &grid));
 }
 
 void TestGridExport::pictureCell_decodesGoodBytesIgnoresBad()
