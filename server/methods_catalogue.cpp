@@ -189,7 +189,7 @@ void MobilStokara(ServerContext &ctx, Call &call)
 void MobilStokaraAdimli(ServerContext &ctx, Call &call)
 {
     // neresi / nekadar narrow the search window; ilk / Adet page inside it.
-    const int from = std::max(0, call.int32(2)) + std::max(0, call.int32(4));
+    const int from = int(std::min<qint64>(qint64(std::max(0, call.int32(2))) + std::max(0, call.int32(4)), INT32_MAX));
     const int count = std::min(call.int32(5), std::min(std::max(0, call.int32(3)), maxSearchRows));
     int total = 0;
     auto list = std::make_unique<TMobilStoklar>(mobilePage(ctx, call.text(0), call.session(1), from, count, &total));

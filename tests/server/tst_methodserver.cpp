@@ -138,6 +138,26 @@ private Q_SLOTS:
         QCOMPARE(f.value(QStringLiteral("FBILGISAYARID")).toString(), QStringLiteral("NO-SUCH-STATION"));
     }
 
+    void registerWorkstation_letsItSignIn()
+    {
+        auto run = [&](const QString &account) {
+            QProcess p;
+            p.start(QStringLiteral(TELMORA_SERVER_BIN), {QStringLiteral("--db"), m_server.databasePath(),
+                                                         QStringLiteral("--register-workstation"), QStringLiteral("TEST-WS-1"),
+                                                         QStringLiteral("--account"), account});
+            p.waitForFinished(60000);
+            return p.exitCode();
+        };
+        QCOMPARE(run(QStringLiteral("NOBODY")), 1);
+        QCOMPARE(callMethod(port(), QStringLiteral("BuyukGetir"), {QStringLiteral("TEST-WS-1")}).returned().toObject()
+                     .value(QStringLiteral("fields")).toObject().value(QStringLiteral("FVarmi")).toBool(), false);
+        QCOMPARE(run(QStringLiteral("SATICI")), 0);
+        const QJsonObject f = callMethod(port(), QStringLiteral("BuyukGetir"), {QStringLiteral("TEST-WS-1")}).returned().toObject()
+                                  .value(QStringLiteral("fields")).toObject();
+        QCOMPARE(f.value(QStringLiteral("FVarmi")).toBool(), true);
+        QCOMPARE(f.value(QStringLiteral("FADI")).toString(), QStringLiteral("SATICI"));
+    }
+
     void stockSearch_carriesTheCustomersPrices()
     {
         const QJsonValue campaigns = callMethod(port(), QStringLiteral("KampanyaliVer2"), {1, 3}).returned();
