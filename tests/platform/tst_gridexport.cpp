@@ -6,6 +6,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/picturelistview.h"
 
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -319,6 +320,7 @@ void TestGridExport::customCell_paintedByCallbackWithSelection()
 void TestGridExport::pictureList_rowsPicturesAndTexts()
 {
     PictureListView view;
+    QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     view.setColumnNames(u"duyuru"_s, {u"baslik"_s, u"arama"_s});
     QCOMPARE(view.rowHeight(), 405);
     QVERIFY(view.horizontalHeader()->isHidden());
