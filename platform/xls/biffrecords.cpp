@@ -11,8 +11,9 @@ namespace {
 
 void appendUtf16(QByteArray &out, QStringView text)
 {
-    for (QChar c : text)
-        out += le16(c.unicode());
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 2);
+    qToLittleEndian<quint16>(text.utf16(), text.size(), out.data() + at);
 }
 
 // Text with an 8-bit character count (font and sheet names); always stored uncompressed.
@@ -204,19 +205,31 @@ void Stream::colInfo(quint16 col, quint16 width)
     record(RecColInfo, le16(col) + le16(col) + le16(width) + le16(15) + le16(0) + le16(0));
 }
 
+// Cell records are the bulk of a sheet: written straight into the stream.
 void Stream::number(quint16 row, quint16 col, quint16 xf, double value)
 {
+    char buf[18];
     quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    QByteArray d = le16(row) + le16(col) + le16(xf);
-    QByteArray v(8, '\0');
-    qToLittleEndian(bits, v.data());
-    record(RecNumber, d + v);
+    qToLittleEndian<quint16>(RecNumber, buf);
+    qToLittleEndian<quint16>(14, buf + 2);
+    qToLittleEndian<quint16>(row, buf + 4);
+    qToLittleEndian<quint16>(col, buf + 6);
+    qToLittleEndian<quint16>(xf, buf + 8);
+    qToLittleEndian<quint64>(bits, buf + 10);
+    m_data.append(buf, sizeof buf);
 }
 
 void Stream::labelSst(quint16 row, quint16 col, quint16 xf, quint32 sst)
 {
-    record(RecLabelSst, le16(row) + le16(col) + le16(xf) + le32(sst));
+    char buf[14];
+    qToLittleEndian<quint16>(RecLabelSst, buf);
+    qToLittleEndian<quint16>(10, buf + 2);
+    qToLittleEndian<quint16>(row, buf + 4);
+    qToLittleEndian<quint16>(col, buf + 6);
+    qToLittleEndian<quint16>(xf, buf + 8);
+    qToLittleEndian<quint32>(sst, buf + 10);
+    m_data.append(buf, sizeof buf);
 }
 
 } // namespace Biff

@@ -63,6 +63,7 @@ public:
     void number(quint16 row, quint16 col, quint16 xf, double value);
     void labelSst(quint16 row, quint16 col, quint16 xf, quint32 sst);
 
+    void reserve(qsizetype bytes) { m_data.reserve(bytes); }
     const QByteArray &bytes() const { return m_data; }
 
 private:

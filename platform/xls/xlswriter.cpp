@@ -259,6 +259,7 @@ QByteArray XlsWriter::sheetStream(const Sheet &sheet, bool first)
     }
 
     Stream s;
+    s.reserve(qsizetype(unique.size()) * 18 + 1024);
     s.bof(BofWorksheet);
     QList<int> widthCols = sheet.widths.keys();
     std::sort(widthCols.begin(), widthCols.end());
