@@ -23,7 +23,7 @@ namespace {
 
 // The customer list of the desk. `filter` is SQL over cari (alias c) with one optional parameter ?1.
 remote::RawJson customerTable(Database &db, const TSonucBilgisi &s, const char *filter, qint64 filterArg,
-                              const QString &search = {})
+                              const QString &search = {}, bool ownCustomersOnly = false)
 {
     const QList<FieldDef> defs = fieldDefs({
         {"CARINO", FieldType::Int32},       {"CARIKOD", FieldType::Text, 25},   {"CARIADI", FieldType::Text, 100},
@@ -53,16 +53,20 @@ remote::RawJson customerTable(Database &db, const TSonucBilgisi &s, const char *
                     "(SELECT COUNT(*) FROM siparis o WHERE o.carino = c.carino AND o.durum = 5), "
                     "(SELECT COUNT(*) FROM siparis o WHERE o.carino = c.carino AND o.durum = 4) "
                     "FROM cari c LEFT JOIN satici sp ON sp.saticino = c.saticino WHERE (")
-        + filter + ") AND (?2 = 0 OR c.carino = ?2) ORDER BY c.cariadi";
+        + filter + ") AND (?2 = 0 OR c.carino = ?2) AND (?3 = 0 OR c.saticino = ?3) ORDER BY c.cariadi";
     Statement st(db, sql.c_str());
     st.bind(1, filterArg);
     // Customer accounts (types 3 and 4) see only their own customer.
     st.bind(2, s.FMusteriTipi >= 3 ? qint64(s.FCARINO > 0 ? s.FCARINO : -1) : qint64(0));
+    // The status lists of a salesperson (type 1) hold their own customers, as their counters do.
+    st.bind(3, ownCustomersOnly && s.FMusteriTipi == 1 ? qint64(std::max(s.FSaticiNo, qint32(-1))) : qint64(0));
     const QStringList words = searchWords(search);
     remote::TableWriter w(defs);
     while (st.step()) {
         if (!words.isEmpty()) {
-            const QString hay = foldSearchText(st.text(1) + u' ' + st.text(2) + u' ' + st.text(14) + u' ' + st.text(13));
+            // Code, name, city, district and the salesperson's name.
+            const QString hay = foldSearchText(st.text(1) + u' ' + st.text(2) + u' ' + st.text(14) + u' ' + st.text(13)
+                                               + u' ' + st.text(3));
             if (!std::all_of(words.begin(), words.end(), [&](const QString &wd) { return hay.contains(wd); }))
                 continue;
         }
@@ -74,7 +78,7 @@ remote::RawJson customerTable(Database &db, const TSonucBilgisi &s, const char *
         const double balance = roundCents(st.real(c++));
         w.addDouble(balance);
         w.addText(balance > 0 ? QStringLiteral("Borçlu") : balance < 0 ? QStringLiteral("Alacaklı") : QString());
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 11; ++i)
             w.addText(st.text(c++));
         w.addInt(st.int64(c++));
         w.addText(st.text(c++));
@@ -109,21 +113,31 @@ void CariSepetVer(ServerContext &ctx, Call &call)
         call.setResult(customerTable(ctx.storage.db(), s, "EXISTS (SELECT 1 FROM sepet b WHERE b.carino = c.carino) AND ?1 = ?1", 0));
     else if (n >= 2 && n <= 7)
         call.setResult(customerTable(ctx.storage.db(), s,
-                                     "EXISTS (SELECT 1 FROM siparis o WHERE o.carino = c.carino AND o.durum = ?1)", n - 1));
+                                     "EXISTS (SELECT 1 FROM siparis o WHERE o.carino = c.carino AND o.durum = ?1)", n - 1,
+                                     QString(), true));
     else
         call.refuse(1, QStringLiteral("must be a list number from 1 to 7"));
 }
 
 void SepetSayisi(ServerContext &ctx, Call &call)
 {
-    call.session(0);
-    call.setResult(queryInt(ctx.storage.db(), "SELECT COUNT(DISTINCT carino) FROM sepet"));
+    const TSonucBilgisi &s = call.session(0);
+    // Customers with basket lines; a customer account sees only its own.
+    Statement st(ctx.storage.db(), "SELECT COUNT(DISTINCT carino) FROM sepet WHERE ?1 < 3 OR carino = ?2");
+    st.bind(1, qint64(s.FMusteriTipi)).bind(2, qint64(s.FCARINO));
+    st.step();
+    call.setResult(st.int64(0));
 }
 
 void TusSonuclariVer(ServerContext &ctx, Call &call)
 {
-    call.session(0);
-    Statement st(ctx.storage.db(), "SELECT durum, COUNT(*) FROM siparis GROUP BY durum");
+    const TSonucBilgisi &s = call.session(0);
+    // A salesperson (type 1) counts the orders of their own customers, a senior salesperson (type 2)
+    // all of them, a customer account only its own.
+    Statement st(ctx.storage.db(),
+                 "SELECT o.durum, COUNT(*) FROM siparis o JOIN cari c ON c.carino = o.carino "
+                 "WHERE (?1 = 2) OR (?1 = 1 AND c.saticino = ?2) OR (?1 >= 3 AND c.carino = ?3) GROUP BY o.durum");
+    st.bind(1, qint64(std::clamp(s.FMusteriTipi, 1, 4))).bind(2, qint64(s.FSaticiNo)).bind(3, qint64(s.FCARINO));
     auto t = std::make_unique<TTusSonuclari>();
     while (st.step()) {
         const qint32 n = qint32(st.int64(1));

@@ -320,6 +320,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("TOPLAM"), QStringLiteral("TOPLAMINDIRIM"), QStringLiteral("MATRAH"), QStringLiteral("KDVTUTAR"), QStringLiteral("KDVDAHIL")};
         QTest::newRow("desk") << QStringLiteral("CariAra") << QJsonArray{s, QString()}
             << QStringList{QStringLiteral("CARINO"), QStringLiteral("CARIKOD"), QStringLiteral("CARIADI"), QStringLiteral("SATICISI"), QStringLiteral("TLBAKIYE"), QStringLiteral("DURUM"), QStringLiteral("SEPET"), QStringLiteral("ALINDI"), QStringLiteral("PARCALIHAZIRLANDI"), QStringLiteral("VADE")};
+        QTest::newRow("desk status list") << QStringLiteral("CariSepetVer") << QJsonArray{s, 1}
+            << QStringList{QStringLiteral("CARINO"), QStringLiteral("GSM"), QStringLiteral("SEPET"), QStringLiteral("YETKILI"), QStringLiteral("EMAIL")};
         QTest::newRow("counters") << QStringLiteral("BalonGetir") << QJsonArray{s} << QStringList{QStringLiteral("SEPET"), QStringLiteral("YENI"), QStringLiteral("KAMPANYA"), QStringLiteral("DUYURU"), QStringLiteral("BAKIYE")};
         QTest::newRow("received orders") << QStringLiteral("RaporAlinanSiparisler") << QJsonArray{s, 0.0, 100000.0}
             << QStringList{QStringLiteral("SATICIADI"), QStringLiteral("IDNO"), QStringLiteral("CARINO"), QStringLiteral("TARIH"), QStringLiteral("KARGO"), QStringLiteral("VERGI"), QStringLiteral("NETTUTAR"), QStringLiteral("TUTAR")};
