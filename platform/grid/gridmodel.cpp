@@ -67,7 +67,7 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
     resolveFields();
     rebuildRows();
     endResetModel();
-    Q_EMIT summariesChanged();
+    invalidateSummaries();
 }
 
 void GridModel::resolveFields()
@@ -120,7 +120,7 @@ void GridModel::onStructureChanged()
     rebuildRows();
     endResetModel();
     Q_EMIT rowsRebuilt();
-    Q_EMIT summariesChanged();
+    invalidateSummaries();
 }
 
 void GridModel::onRowsReset()
@@ -134,7 +134,7 @@ void GridModel::rebuild()
     rebuildRows();
     endResetModel();
     Q_EMIT rowsRebuilt();
-    Q_EMIT summariesChanged();
+    invalidateSummaries();
 }
 
 void GridModel::onCellChanged(int row, int field)
@@ -154,7 +154,7 @@ void GridModel::onCellChanged(int row, int field)
             }
         }
     }
-    Q_EMIT summariesChanged();
+    invalidateSummaries();
 }
 
 void GridModel::onRowAppended(int row)
@@ -169,7 +169,7 @@ void GridModel::onRowAppended(int row)
     m_viewOf.push_back(vr);
     ++m_shownData;
     endInsertRows();
-    Q_EMIT summariesChanged();
+    invalidateSummaries();
 }
 
 // ---- row order -----------------------------------------------------------------------------

@@ -117,6 +117,7 @@ private:
     bool passesFilters(int sourceRow, int exceptColumn = -1) const;
     std::vector<int> baseOrder() const;
     QString summaryText(const GridSummary &s, const std::vector<int> &rows) const;
+    void invalidateSummaries();       // drops the cached footer texts, emits summariesChanged()
     bool simpleOrder() const { return m_sortColumn < 0 && m_filters.isEmpty() && m_groupColumn < 0; }
 
     QPointer<ClientDataSet> m_ds;
@@ -131,6 +132,7 @@ private:
     QList<GridSummary> m_footer;
     QList<GridSummary> m_groupSummaries;
     mutable QHash<QString, QIcon> m_iconCache;
+    mutable QHash<int, QString> m_footerCache;   // column -> footer text; painted often, computed once
     int m_shownData = 0;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

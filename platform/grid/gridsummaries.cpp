@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 void GridModel::setFooterSummaries(const QList<GridSummary> &s)
 {
     m_footer = s;
-    Q_EMIT summariesChanged();
+    invalidateSummaries();
 }
 
 void GridModel::setGroupSummaries(const QList<GridSummary> &s)
@@ -49,10 +49,19 @@ QString GridModel::summaryText(const GridSummary &s, const std::vector<int> &row
     return format.isEmpty() ? formatGeneral(double(sum)) : formatFloat(format, double(sum));
 }
 
+void GridModel::invalidateSummaries()
+{
+    m_footerCache.clear();
+    Q_EMIT summariesChanged();
+}
+
 QString GridModel::footerText(int column) const
 {
     if (column < 0 || column >= m_columns.size())
         return QString();
+    const auto cached = m_footerCache.constFind(column);
+    if (cached != m_footerCache.cend())
+        return cached.value();
     QStringList parts;
     std::vector<int> rows;
     bool haveRows = false;
@@ -65,7 +74,9 @@ QString GridModel::footerText(int column) const
         }
         parts << summaryText(s, rows);
     }
-    return parts.join(u'\n');
+    const QString text = parts.join(u'\n');
+    m_footerCache.insert(column, text);
+    return text;
 }
 
 QString GridModel::groupFooterText(int group, int column) const
