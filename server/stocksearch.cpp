@@ -126,7 +126,10 @@ std::vector<qint32> searchStock(Database &db, const QString &text, const StockFi
                 ids.push_back(id);
         }
     };
-    const QStringList words = searchWords(text);
+    // A search text is a few words; anything longer is cut, so a hostile text cannot build a huge query.
+    QStringList words = searchWords(text.left(maxSearchText));
+    if (words.size() > maxSearchWords)
+        words.resize(maxSearchWords);
     if (words.isEmpty()) {
         if (!filter.any())
             return ids;
@@ -138,7 +141,7 @@ std::vector<qint32> searchStock(Database &db, const QString &text, const StockFi
     }
 
     // Codes: the whole text as one key (blanks and punctuation inside codes do not count).
-    const QString key = codeKey(text);
+    const QString key = codeKey(text.left(maxSearchText));
     if (key.size() >= 2) {
         Statement exact(db, "SELECT stokno FROM stok_kod WHERE anahtar = ? ORDER BY stokno LIMIT ?");
         exact.bind(1, key).bind(2, limit);

@@ -33,6 +33,8 @@ struct StockFilter {
 };
 
 constexpr int maxSearchRows = 1000;
+constexpr int maxSearchText = 200;  // characters looked at
+constexpr int maxSearchWords = 12;
 
 // Stock numbers matching a search text, best first: exact code / OEM / manufacturer code matches,
 // then code prefixes, then items whose name words contain every word of the text. At most `limit`.

@@ -94,6 +94,9 @@ private Q_SLOTS:
         r = callMethod(port(), QStringLiteral("CariAra"), {sessionJson(0, 2), evil});
         QCOMPARE(r.status, 200);
         QCOMPARE(tableRows(r.returned()).size(), 0);
+        // A megabyte of short words is cut to a usable search, not turned into a huge query.
+        r = callMethod(port(), QStringLiteral("StokAraGetir"), {QStringLiteral("A B %_ ").repeated(150000), sessionJson(1, 3)});
+        QCOMPARE(r.status, 200);
         r = callMethod(port(), QStringLiteral("EchoString"), {evil});
         QCOMPARE(r.returned().toString(), evil);
         r = callMethod(port(), QStringLiteral("StokAraGetir"), {QStringLiteral("DRF-100000"), sessionJson(1, 3)});
