@@ -11,8 +11,10 @@
 // Every decoder validates strictly against the method's catalogue entry and throws WireError with a
 // clear text; it never trusts sizes or counts it is sent.
 
+#include "platform/dataset/clientdataset.h"
 #include "remote/catalogue.h"
 #include "remote/errors.h"
+#include "remote/record.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -24,9 +26,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-class ClientDataSet;
-class TRecordBase;
 
 namespace remote {
 

@@ -27,6 +27,29 @@ QString jsonError(const simdjson::simdjson_error &e)
     return QStringLiteral("malformed JSON (") + QString::fromLatin1(simdjson::error_message(e.error())) + u')';
 }
 
+// The document being decoded on this thread: lets the row loader see how far into the text it is.
+struct OpenDocument {
+    od::document *doc = nullptr;
+    const char *end = nullptr;
+};
+thread_local OpenDocument tOpen;
+
+struct OpenDocumentScope {
+    OpenDocumentScope(od::document &doc, const simdjson::padded_string &text)
+    {
+        tOpen = {&doc, text.data() + text.size()};
+    }
+    ~OpenDocumentScope() { tOpen = {}; }
+};
+
+const char *textPosition()
+{
+    const char *loc = nullptr;
+    if (!tOpen.doc || tOpen.doc->current_location().get(loc) != simdjson::SUCCESS)
+        return nullptr;
+    return loc;
+}
+
 [[noreturn]] void fail(const QString &where, const QString &what)
 {
     throw WireError(where + u": " + what);
@@ -178,6 +201,21 @@ QList<FieldDef> readColumns(od::value &v, const QString &where)
     return defs;
 }
 
+// Growing 40 columns one row at a time costs more than the parse; the first row's length in the text
+// gives an estimate of the row count. Every cell takes at least two bytes, which bounds the estimate
+// whatever the text claims.
+void reserveFromFirstRow(ClientDataSet &ds, const char *rowsStart, int columns)
+{
+    const char *afterFirst = textPosition();
+    if (!rowsStart || !afterFirst || afterFirst <= rowsStart || afterFirst > tOpen.end)
+        return;
+    const qint64 remaining = tOpen.end - afterFirst;
+    const qint64 firstRowBytes = afterFirst - rowsStart;
+    const qint64 estimate = remaining / firstRowBytes + remaining / firstRowBytes / 8 + 16;
+    const qint64 bound = remaining / (2 * qint64(columns)) + 1;
+    ds.reserveRows(int(std::min({estimate, bound, qint64(INT32_MAX / 2)})) + 1);
+}
+
 void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, const QString &where)
 {
     expectType(v, od::json_type::array, where, "an array of rows");
@@ -189,6 +227,7 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
 
     int r = -1;
     int c = 0;
+    const char *rowsStart = textPosition();
     const auto cellWhere = [&]() -> QString {
         return where + QStringLiteral("[%1], column %2").arg(r).arg(c < n ? defs[c].name : QString::number(c));
     };
@@ -255,6 +294,8 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
             }
             if (c != n)
                 fail(where + QStringLiteral("[%1]").arg(r), QStringLiteral("%1 cells for %2 columns").arg(c).arg(n));
+            if (r == 0)
+                reserveFromFirstRow(ds, rowsStart, n);
         }
     } catch (const simdjson::simdjson_error &e) {
         fail(r < 0 ? where : cellWhere(), jsonError(e));
@@ -352,6 +393,7 @@ template <class F> void walkDocument(std::string_view json, const QString &where
     od::parser parser;
     try {
         od::document doc = parser.iterate(padded);
+        OpenDocumentScope scope(doc, padded);
         const od::json_type top = doc.type();
         if (top != od::json_type::object)
             fail(where, QStringLiteral("expected a JSON object"));
@@ -459,6 +501,7 @@ void decodeDataSet(std::string_view json, ClientDataSet &ds)
     const QString where = QStringLiteral("table");
     try {
         od::document doc = parser.iterate(padded);
+        OpenDocumentScope scope(doc, padded);
         od::value v = doc.get_value();
         readTable(v, where, &ds);
         if (!atEnd(doc))
