@@ -10,6 +10,7 @@
 #include "app/kurulumayarlari.h"
 #include "app/mesajgoster.h"
 #include "app/sonlandir.h"
+#include "desk/masakancalari.h"
 #include "platform/sounds.h"
 #include "platform/widgets/busyindicator.h"
 #include "platform/widgets/upperlineedit.h"
@@ -39,7 +40,9 @@ constexpr int kProgramVersiyonu = 3;
 
 Tgirisform::MasaAcici &masaAcici()
 {
-    static Tgirisform::MasaAcici a;
+    static Tgirisform::MasaAcici a = [](Tgirisform *login, DSConnection *bagim, TSonucBilgisi *bilgim) {
+        return GiristenSonraCariSec(login, bagim, bilgim);
+    };
     return a;
 }
 
@@ -343,14 +346,9 @@ void Tgirisform::girisSonucu(bool basarili, const QString &hata, const TSonucBil
         if (m_bilgim->FAKTIF == 1) {
             if (m_bilgim->FMusteriTipi == 1 || m_bilgim->FMusteriTipi == 2) {
                 const MasaAcici &acici = masaAcici();
-                if (acici) {
-                    if (!acici(this, m_bagim, m_bilgim)) {
-                        Sonlandir();
-                        return;
-                    }
-                } else {
-                    MesajGoster(u"Müşteri seçim ekranı bu sürümde henüz yok.\r\nProgram giriş yapılan hesabın cari bilgileriyle açılıyor."_s,
-                                MsgKind::Information, MsgButton::Ok);
+                if (acici && !acici(this, m_bagim, m_bilgim)) {
+                    Sonlandir();
+                    return;
                 }
             }
             accept();

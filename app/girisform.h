@@ -24,8 +24,8 @@ class Tgirisform : public QDialog
     Q_OBJECT
 public:
     // Opens the customer desk for a salesperson (customer type 1 or 2) after the sign-in; true
-    // when a customer was chosen. Installed by the desk; without one the sign-in says the desk is
-    // not available in this build and goes on to the main window.
+    // when a customer was chosen. The desk (Tseccari) unless replaced; an empty opener skips the
+    // choice.
     using MasaAcici = std::function<bool(Tgirisform *login, DSConnection *bagim, TSonucBilgisi *bilgim)>;
     static void setMasaAcici(MasaAcici acici);
 

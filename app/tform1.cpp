@@ -15,6 +15,7 @@
 #include "catalogue/kampanyalisekmesi.h"
 #include "catalogue/stoklistesisekmesi.h"
 #include "catalogue/yenilersekmesi.h"
+#include "desk/masakancalari.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/widgets/busyindicator.h"
 #include "platform/widgets/gifanimator.h"
@@ -216,6 +217,7 @@ QWidget *TForm1::aramaCubugunuKur()
     auto *musteri = new QPushButton(u"Başka Cari Seç"_s, panel);
     musteri->setObjectName(u"musteritus"_s);
     musteri->hide();
+    connect(musteri, &QPushButton::clicked, this, [this] { BaskaCariSec(this); });
     lay->addWidget(musteri);
     for (const char *ad : {"gifstokara", "gifyeniler", "gifkampanyali", "gifduyuru", "gifekstre", "gifoncekiler"}) {
         auto *b = new BusyIndicator(panel);

@@ -1,0 +1,368 @@
+#include "desk/seccari.h"
+
+#include "app/application.h"
+#include "app/mesajgoster.h"
+#include "app/sonlandir.h"
+#include "desk/carikarti.h"
+#include "platform/dataset/clientdataset.h"
+#include "platform/dataset/datasethelpers.h"
+#include "platform/grid/gridview.h"
+#include "platform/widgets/iconassets.h"
+#include "platform/widgets/upperlineedit.h"
+#include "remote/connection.h"
+#include "remote/servermethods1client.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString gorunum = u"cxGrid1DBTableView1"_s;
+
+// Columns of the customer list in the order the server sends them; the second member says
+// whether the column starts visible. Hidden ones stay offered in the column customisation.
+const std::pair<const char *, bool> kolonTablosu[] = {
+    {"CARINO", false},       {"CARIKOD", true},       {"CARIADI", true},
+    {"SATICISI", true},      {"TLBAKIYE", true},      {"DURUM", true},
+    {"OZELKOD", false},      {"KOD1", false},         {"KOD2", false},
+    {"KOD3", false},         {"KOD4", false},         {"KOD5", false},
+    {"TEL1", false},         {"TEL2", false},         {"ILCE", false},
+    {"IL", false},           {"GSM", false},          {"SEPET", true},
+    {"YETKILI", false},      {"INDIRIM", false},      {"VADE", false},
+    {"VADEKONTROLGUN", false}, {"VADEKONTROLAY", false}, {"VERGIDAIRESI", false},
+    {"VERGINO", false},      {"ADRES1", false},       {"ADRES2", false},
+    {"ANAGRUP", false},      {"ALTGRUP", false},      {"FAX1", false},
+    {"FAX2", false},         {"EMAIL", false},        {"ALINDI", true},
+    {"ONAYLANDI", true},     {"GORULDU", true},       {"HAZIRLANDI", true},
+    {"PARCALIHAZIRLANDI", true},
+};
+
+struct BaglantiKapat {
+    DSConnection *c;
+    ~BaglantiKapat() { c->close(); }
+};
+
+// Runs a handler: an error stops it and goes to the default error display, the window stays.
+template <class F> void hataliysaGoster(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+        VarsayilanHataGoster(std::current_exception());
+    }
+}
+
+QString sayacMetni(qint32 n)
+{
+    return QString::number(n);
+}
+
+} // namespace
+
+QString CariAramaMetni(const QString &text)
+{
+    QString s = text;
+    s.replace(u'ı', u'i');
+    return s.trimmed();
+}
+
+Tseccari::Tseccari(DSConnection *bag, TSonucBilgisi *bilgim, QWidget *parent)
+    : QDialog(parent), bag(bag), bilgim(bilgim)
+{
+    setObjectName(u"seccari"_s);
+    setWindowTitle(u"Cari Seçimi"_s);
+    initIconAssets();
+
+    CARILER = new ClientDataSet(this);
+    CARILER->setObjectName(u"CARILER"_s);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(6, 6, 6, 6);
+    lay->setSpacing(6);
+    lay->addWidget(dugmeleriKur());
+
+    NEdit1 = new UpperLineEdit(this);
+    NEdit1->setObjectName(u"NEdit1"_s);
+    QFont ef = NEdit1->font();
+    ef.setPixelSize(18);
+    NEdit1->setFont(ef);
+    NEdit1->addAction(assetIcon(u"search"_s), QLineEdit::LeadingPosition);
+    NEdit1->installEventFilter(this);
+    lay->addWidget(NEdit1);
+
+    cxSplitter1 = new QSplitter(Qt::Horizontal, this);
+    cxSplitter1->setObjectName(u"cxSplitter1"_s);
+    cxGrid1 = new GridView(cxSplitter1);
+    cxGrid1->setObjectName(u"cxGrid1"_s);
+    cxGrid1->setReadOnly(true);
+    cxGrid1->setRowSelect(true);
+    cxGrid1->setIncrementalSearch(true);
+    cxGrid1->setCustomisationEnabled(true);
+    kolonlariKur();
+    cxGrid1->setFooterVisible(true);
+    cxGrid1->setFooterSummaries({{gorunum + u"CARIKOD"_s, SummaryKind::Count, {}}});
+    cxGrid1->attachDataSet(CARILER);
+
+    auto *kartPaneli = new QWidget(cxSplitter1);
+    kartPaneli->setObjectName(u"Panel1"_s);
+    auto *kartDuzeni = new QVBoxLayout(kartPaneli);
+    kartDuzeni->setContentsMargins(4, 0, 0, 0);
+    kart = new CariKarti(kartPaneli);
+    kartDuzeni->addWidget(kart);
+    kartDuzeni->addStretch(1);
+    cxSplitter1->addWidget(cxGrid1);
+    cxSplitter1->addWidget(kartPaneli);
+    cxSplitter1->setStretchFactor(0, 1);
+    cxSplitter1->setStretchFactor(1, 0);
+    cxSplitter1->setSizes({600, 380});
+    lay->addWidget(cxSplitter1, 1);
+
+    auto *alt = new QWidget(this);
+    alt->setObjectName(u"Panel2"_s);
+    auto *altDuzen = new QHBoxLayout(alt);
+    altDuzen->setContentsMargins(0, 0, 0, 0);
+    Button1 = new QPushButton(u"Seç"_s, alt);
+    Button1->setObjectName(u"Button1"_s);
+    Button2 = new QPushButton(u"Vazgeç"_s, alt);
+    Button2->setObjectName(u"Button2"_s);
+    for (QPushButton *b : {Button1, Button2}) {
+        b->setAutoDefault(false);
+        b->setMinimumSize(120, 34);
+    }
+    altDuzen->addWidget(Button1);
+    altDuzen->addStretch(1);
+    altDuzen->addWidget(Button2);
+    lay->addWidget(alt);
+
+    menuyuKur();
+    setFocusProxy(NEdit1);
+
+    connect(cxGrid1, &GridView::focusedRowChanged, this, [this](int row) { kart->goster(CARILER, row); });
+    connect(cxGrid1, &GridView::doubleClicked, this, [this] { CariSec(); });
+    connect(Button1, &QPushButton::clicked, this, &Tseccari::CariSec);
+    connect(Button2, &QPushButton::clicked, this, [] { Sonlandir(); });
+    connect(sBitBtn2, &QPushButton::clicked, this, [this] {
+        NEdit1->clear();
+        hataliysaGoster([this] { CariAraYaz(); });
+        aramaKutusunaDon();
+    });
+    connect(sepettus, &QPushButton::clicked, this, [this] {
+        hataliysaGoster([this] { CariSepetYaz(1); });
+        aramaKutusunaDon();
+    });
+    const std::pair<QPushButton *, int> durumlar[] = {{alinditus, 2},         {onaylanditus, 3},  {goruldutus, 4},
+                                                      {parcalihazirlandi, 5}, {hazirlanditus, 6}, {sevktus, 7}};
+    for (const auto &[dugme, n] : durumlar)
+        connect(dugme, &QPushButton::clicked, this, [this, n = n] { hataliysaGoster([this, n] { CariSepetYaz(n); }); });
+}
+
+Tseccari::~Tseccari() = default;
+
+QWidget *Tseccari::dugmeleriKur()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(u"Panel3"_s);
+    auto *lay = new QHBoxLayout(panel);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(4);
+    QFont f(u"Tahoma"_s);
+    f.setPixelSize(27);
+    f.setBold(true);
+    auto dugme = [&](const QString &ad, const QString &ipucu, const QString &ikon) {
+        auto *b = new QPushButton(panel);
+        b->setObjectName(ad);
+        b->setToolTip(ipucu);
+        b->setIcon(assetIcon(ikon));
+        b->setIconSize({30, 30});
+        b->setFixedSize(155, 60);
+        b->setFont(f);
+        b->setAutoDefault(false);
+        QPalette p = b->palette();
+        p.setColor(QPalette::ButtonText, Qt::red);
+        b->setPalette(p);
+        lay->addWidget(b);
+        return b;
+    };
+    // The hints break lines where the system's texts hold "\r\n".
+    sBitBtn2 = dugme(u"sBitBtn2"_s, u"Tüm Carileri Listeler"_s, u"search"_s);
+    sepettus = dugme(u"sepettus"_s, u"Sipariş sepetinde \nstok olan carileri listeler."_s, u"tab-basket"_s);
+    alinditus = dugme(u"alinditus"_s, u"Yeni Alınan \nSiparişleri Listeler"_s, u"new"_s);
+    onaylanditus = dugme(u"onaylanditus"_s, u"Onaylanan Siparişler"_s, u"yes"_s);
+    goruldutus = dugme(u"goruldutus"_s, u"Görülen Siparişler"_s, u"tab-orders"_s);
+    parcalihazirlandi = dugme(u"parcalihazirlandi"_s, u"Eksik Hazırlanan siparişler"_s, u"stock-status-2"_s);
+    hazirlanditus = dugme(u"hazirlanditus"_s, u"Hazırlanan Siparişler"_s, u"stock-status-1"_s);
+    sevktus = dugme(u"sevktus"_s, u"Sevk Edilen Siparişler"_s, u"next"_s);
+    lay->addStretch(1);
+    return panel;
+}
+
+void Tseccari::kolonlariKur()
+{
+    QList<GridColumn> kolonlar;
+    for (const auto &[alan, gorunur] : kolonTablosu) {
+        GridColumn c;
+        c.fieldName = QLatin1String(alan);
+        c.name = gorunum + c.fieldName;
+        c.visible = gorunur;
+        c.listed = true;
+        kolonlar << c;
+    }
+    cxGrid1->setColumns(kolonlar);
+}
+
+void Tseccari::menuyuKur()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(u"PopupMenu1"_s);
+    auto oge = [this](const QString &ad, const QString &baslik) {
+        QAction *a = PopupMenu1->addAction(baslik);
+        a->setObjectName(ad);
+        connect(a, &QAction::triggered, this, &Tseccari::henuzYok);
+        return a;
+    };
+    C1 = oge(u"C1"_s, u"Cari Özeti Göster"_s);
+    PopupMenu1->addSeparator()->setObjectName(u"N1"_s);
+    B1 = oge(u"B1"_s, u"Bakiyelerini Göster"_s);
+    PopupMenu1->addSeparator()->setObjectName(u"N2"_s);
+    CariAlSatTablosuSatcl1 = oge(u"CariAlSatTablosuSatcl1"_s, u"Cari Alış Satış Tablosu (Satıcılı)"_s);
+    CariTopluAlacakVadeleri1 = oge(u"CariTopluAlacakVadeleri1"_s, u"Cari Toplu Alacak Vadeleri"_s);
+    connect(cxGrid1, &GridView::contextMenuRequested, this,
+            [this](int, const QString &, const QPoint &pos) { PopupMenu1->popup(pos); });
+}
+
+void Tseccari::henuzYok()
+{
+    MesajGoster(u"Bu işlem bu sürümde henüz kullanılamıyor."_s, MsgKind::Information, MsgButton::Ok);
+}
+
+bool Tseccari::Ac(DSConnection *bag, TSonucBilgisi *bilgim, QWidget *parent)
+{
+    Tseccari masa(bag, bilgim, parent);
+    // One failure is enough to say: when the count cannot be read the counters are not tried.
+    hataliysaGoster([&masa] {
+        masa.SepetSayisiYaz();
+        masa.TusSonuclari();
+    });
+    return masa.exec() == QDialog::Accepted;
+}
+
+std::unique_ptr<TSonucBilgisi> Tseccari::kopya() const
+{
+    auto k = std::make_unique<TSonucBilgisi>();
+    k->Kopyala(*bilgim);
+    return k;
+}
+
+void Tseccari::SepetSayisiYaz()
+{
+    bag->open();
+    BaglantiKapat kapat{bag};
+    TServerMethods1Client istemci(bag);
+    const qint32 n = istemci.SepetSayisi(kopya());
+    sepettus->setText(n < 1 ? QString() : sayacMetni(n));
+}
+
+void Tseccari::TusSonuclari()
+{
+    {
+        bag->open();
+        BaglantiKapat kapat{bag};
+        TServerMethods1Client istemci(bag);
+        m_tus.Kopyala(istemci.TusSonuclariVer(kopya()));
+    }
+    alinditus->setText(sayacMetni(m_tus.FAlindi));
+    onaylanditus->setText(sayacMetni(m_tus.FOnaylandi));
+    goruldutus->setText(sayacMetni(m_tus.FGoruldu));
+    parcalihazirlandi->setText(sayacMetni(m_tus.FParcaliHazirlandi));
+    hazirlanditus->setText(sayacMetni(m_tus.FHazirlandi));
+    sevktus->setText(sayacMetni(m_tus.FSevkEdildi));
+}
+
+void Tseccari::CariAraYaz()
+{
+    bag->open();
+    BaglantiKapat kapat{bag};
+    const QString aranan = CariAramaMetni(NEdit1->text());
+    TServerMethods1Client istemci(bag);
+    listeyiYukle(istemci.CariAra(kopya(), aranan));
+}
+
+void Tseccari::CariSepetYaz(int n)
+{
+    bag->open();
+    BaglantiKapat kapat{bag};
+    TServerMethods1Client istemci(bag);
+    listeyiYukle(istemci.CariSepetVer(kopya(), n));
+}
+
+void Tseccari::listeyiYukle(std::unique_ptr<ClientDataSet> yeni)
+{
+    if (!yeni)
+        yeni = std::make_unique<ClientDataSet>();
+    cxGrid1->beginUpdate();
+    CARILER->takeContentFrom(*yeni);
+    SayiFormatla(CARILER);
+    cxGrid1->endUpdate();
+    cxGrid1->bestFit();
+    if (CARILER->rowCount() > 0)
+        cxGrid1->setFocusedRow(0);
+    kart->goster(CARILER, cxGrid1->focusedRow());
+}
+
+void Tseccari::CariSec()
+{
+    const int row = cxGrid1->focusedRow();
+    if (row < 0 || !CARILER->isActive() || row >= CARILER->rowCount())
+        return;
+    const int no = CARILER->fieldIndex(u"CARINO"_s);
+    if (no < 0 || CARILER->isNull(row, no))
+        return;
+    const double carino = CARILER->doubleValue(row, no);
+    if (!(carino > 0))
+        return;
+    bilgim->FCARINO = qint32(carino);
+    bilgim->Fcarikod = CariKarti::alanMetni(CARILER, row, u"CARIKOD"_s);
+    bilgim->FCariAdi = CariKarti::alanMetni(CARILER, row, u"CARIADI"_s);
+    accept();
+}
+
+void Tseccari::aramaKutusunaDon()
+{
+    NEdit1->selectAll();
+    NEdit1->setFocus();
+}
+
+void Tseccari::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_yerlesti)
+        return;
+    m_yerlesti = true;
+    if (QScreen *s = screen()) {
+        const QRect alan = s->availableGeometry();
+        setGeometry(alan.left() + 50, alan.top() + 50, alan.width() - 100, alan.height() - 100);
+    }
+    NEdit1->setFocus();
+}
+
+bool Tseccari::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == NEdit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            hataliysaGoster([this] { CariAraYaz(); });
+            aramaKutusunaDon();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
