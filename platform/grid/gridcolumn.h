@@ -45,6 +45,8 @@ struct GridColumn {
     Qt::Alignment alignment = {};      // horizontal part; empty: by kind (numbers right, icons centred)
     bool toggleOnClick = true;         // Check: a click toggles 1/0 and emits checkToggled()
     QMap<qint64, QString> iconByValue; // Icon: value -> resource path (":/icons/...")
+    // `row` is a dataset row; the row's place in the view (for alternating colours) is
+    // GridView::model()->viewRow(row). A Custom painter fills the whole cell itself.
     std::function<QVariant(int row)> unboundValue;                                  // Unbound
     std::function<void(QPainter *, const QRect &, int row, bool selected)> paint;   // Custom
 
