@@ -1,0 +1,183 @@
+// The tab-loading pattern on a dummy list, against the real server.
+#include "app/baglantiac.h"
+#include "app/sekmeyukleyici.h"
+#include "platform/dataset/clientdataset.h"
+#include "platform/grid/gridview.h"
+#include "remote/connection.h"
+#include "remote/servermethods1client.h"
+
+#include "common/modaldialogs.h"
+#include "common/testserver.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A list built from a real round trip: one row per word, echoed by the server.
+std::unique_ptr<ClientDataSet> kelimeListesi(TServerMethods1Client &c, const QStringList &words)
+{
+    auto ds = std::make_unique<ClientDataSet>();
+    ds->setFields({{u"KOD"_s, FieldType::Text, 20}, {u"TUTAR"_s, FieldType::Float, 0}});
+    for (const QString &w : words) {
+        const int row = ds->appendRow();
+        ds->setText(row, 0, c.EchoString(w));
+        ds->setDouble(row, 1, 1234.5 * (row + 1));
+    }
+    return ds;
+}
+
+} // namespace
+
+class TstTabLoad : public QObject
+{
+    Q_OBJECT
+
+    TestServer m_server;
+    DSConnection m_bagc;
+
+    // The tab: a dataset with previous rows, its grid and busy indicator.
+    struct Sekme {
+        ClientDataSet veri;
+        QWidget pencere;
+        GridView *grid = new GridView(&pencere);
+        QWidget *mesgul = new QWidget(&pencere);
+        Sekme()
+        {
+            veri.setFields({{u"KOD"_s, FieldType::Text, 20}});
+            veri.setText(veri.appendRow(), 0, u"ESKI"_s);
+            grid->attachDataSet(&veri);
+            mesgul->hide();
+        }
+    };
+
+    static void modalKalmadi()
+    {
+        QTest::qWait(50);
+        QVERIFY2(!QApplication::activeModalWidget(), "a second message was shown");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(false), qPrintable(m_server.errorString()));
+        m_bagc.setHostName(m_server.host());
+        m_bagc.setPort(m_server.port());
+        setBaglantiBekleme([](int) {});   // count the 11 attempts without waiting
+    }
+    void cleanup() { clearDialogAnswers(); }
+
+    void success_swapsRowsAndRestoresTheGrid()
+    {
+        Sekme s;
+        SekmeYukleyici y(&m_bagc, &s.veri, s.grid, s.mesgul);
+        QSignalSpy bitti(&y, &SekmeYukleyici::bitti);
+        bool bitisBasarisiz = true;
+        bool bitisteGridHazir = false;
+        QVERIFY(y.baslat([](TServerMethods1Client &c) { return kelimeListesi(c, {u"A1"_s, u"B2"_s, u"C3"_s}); },
+                         [&](bool basarisiz) {
+                             bitisBasarisiz = basarisiz;
+                             bitisteGridHazir = s.grid->isEnabled() && s.grid->dataSet() == &s.veri;
+                         }));
+        // While loading: indicator shown, grid disabled, detached and in bulk update.
+        QVERIFY(y.yukleniyor());
+        QVERIFY(!s.mesgul->isHidden());
+        QVERIFY(!s.grid->isEnabled());
+        QCOMPARE(s.grid->dataSet(), nullptr);
+        QVERIFY(s.grid->isUpdating());
+
+        QVERIFY(bitti.wait(20000));
+        QCOMPARE(bitti.takeFirst().at(0).toBool(), false);
+        QVERIFY(!bitisBasarisiz);
+        QVERIFY(bitisteGridHazir);
+        QCOMPARE(s.veri.rowCount(), 3);
+        QCOMPARE(s.veri.textValue(2, 0), u"C3"_s);
+        QCOMPARE(s.veri.displayFormat(1), u"#,###,##0.00"_s);
+        QCOMPARE(s.grid->dataSet(), &s.veri);
+        QVERIFY(s.grid->isEnabled());
+        QVERIFY(!s.grid->isUpdating());
+        QVERIFY(s.mesgul->isHidden());
+        QVERIFY(!y.yukleniyor());
+        modalKalmadi();
+    }
+
+    void failure_messageOnceAndRows_data()
+    {
+        QTest::addColumn<bool>("sunucuYok");     // else the load itself throws
+        QTest::addColumn<bool>("hatadaBosalt");
+        QTest::addColumn<int>("kalanSatir");
+        QTest::newRow("unreachable, rows kept") << true << false << 1;
+        QTest::newRow("unreachable, stock list empties") << true << true << 0;
+        QTest::newRow("error inside the load, rows kept") << false << false << 1;
+        QTest::newRow("error inside the load, stock list empties") << false << true << 0;
+    }
+    void failure_messageOnceAndRows()
+    {
+        QFETCH(bool, sunucuYok);
+        QFETCH(bool, hatadaBosalt);
+        QFETCH(int, kalanSatir);
+        DSConnection yok;
+        yok.setHostName(u"127.0.0.1"_s);
+        yok.setPort(TestServer::freePort());
+        Sekme s;
+        SekmeYukleyici y(sunucuYok ? &yok : &m_bagc, &s.veri, s.grid, s.mesgul);
+        y.setHatadaBosalt(hatadaBosalt);
+        QSignalSpy bitti(&y, &SekmeYukleyici::bitti);
+        auto mesaj = answerNextDialog(u"Tamam"_s, 30000);
+        std::atomic_int cagrildi = 0;
+        QVERIFY(y.baslat([&](TServerMethods1Client &c) -> std::unique_ptr<ClientDataSet> {
+            ++cagrildi;
+            auto ds = kelimeListesi(c, {u"X"_s});
+            throw std::runtime_error("bozuk cevap");
+        }));
+        QVERIFY2(waitForAnswer(mesaj, 40000), qPrintable(mesaj->error));
+        QCOMPARE(mesaj->title, u"Hata"_s);
+        QCOMPARE(mesaj->text, u"Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"_s);
+        QCOMPARE(bitti.size(), 1);
+        QCOMPARE(bitti.at(0).at(0).toBool(), true);
+        QCOMPARE(cagrildi.load(), sunucuYok ? 0 : 1);
+        QCOMPARE(s.veri.rowCount(), kalanSatir);
+        if (kalanSatir)
+            QCOMPARE(s.veri.textValue(0, 0), u"ESKI"_s);
+        QCOMPARE(s.grid->dataSet(), &s.veri);
+        QVERIFY(s.grid->isEnabled());
+        QVERIFY(!s.grid->isUpdating());
+        QVERIFY(s.mesgul->isHidden());
+        modalKalmadi();
+    }
+
+    void shownTwiceWhileLoading_secondIgnored()
+    {
+        Sekme s;
+        SekmeYukleyici y(&m_bagc, &s.veri, s.grid, s.mesgul);
+        QSignalSpy bitti(&y, &SekmeYukleyici::bitti);
+        std::atomic_int yuklemeler = 0;
+        auto yukle = [&](TServerMethods1Client &c) {
+            ++yuklemeler;
+            QThread::msleep(200);   // still running when the tab is shown again
+            return kelimeListesi(c, {u"A"_s, u"B"_s});
+        };
+        QVERIFY(y.baslat(yukle));
+        QVERIFY(!y.baslat(yukle));
+        QVERIFY(bitti.wait(20000));
+        QTest::qWait(300);
+        QCOMPARE(bitti.size(), 1);
+        QCOMPARE(yuklemeler.load(), 1);
+        QCOMPARE(s.veri.rowCount(), 2);
+        QVERIFY(!s.grid->isUpdating());   // one begin, one end
+
+        // Once idle, the next showing loads afresh.
+        QVERIFY(y.baslat(yukle));
+        QVERIFY(bitti.wait(20000));
+        QCOMPARE(yuklemeler.load(), 2);
+    }
+};
+
+QTEST_MAIN(TstTabLoad)
+#include "tst_tabload.moc"

@@ -1,0 +1,350 @@
+// The real login window against the real server (fresh demo database, its web side on a second
+// port): every outcome of a sign-in, and the main window a customer reaches.
+#include "app/baglantiac.h"
+#include "app/dosyaindir.h"
+#include "app/formistekyeni.h"
+#include "app/girisayarlari.h"
+#include "app/girisform.h"
+#include "app/istasyon.h"
+#include "app/kurulumayarlari.h"
+#include "app/sonlandir.h"
+#include "app/tform1.h"
+#include "server/webside.h"
+
+#include "common/modaldialogs.h"
+#include "common/testserver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+class TstLogin : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    TestServer m_server;
+    int m_webPort = 0;
+    int m_sonlandir = 0;
+    std::optional<SonlandirKancasi> m_kanca;
+
+    QString webKok() const { return u"http://127.0.0.1:"_s + QString::number(m_webPort); }
+
+    // telmora.conf for the test: the server's web side for everything unless told otherwise.
+    void ayarYaz(const QString &ipServisi = {}, const QString &kurulum = {})
+    {
+        const QString path = m_home.filePath(u"telmora.conf"_s);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(("[sunucu]\nhost=127.0.0.1\n[web]\nsite=" + webKok().toUtf8() + "/\nipservis="
+                 + (ipServisi.isEmpty() ? webKok() : ipServisi).toUtf8() + "\nkurulum="
+                 + (kurulum.isEmpty() ? webKok() : kurulum).toUtf8()
+                 + "\n[toptanci]\nadres1=Telmora Otomotiv\nadres2=Sanayi Mah. 12\n"));
+        f.close();
+        KurulumAyarlari::setDosya(path);
+    }
+
+    static IstasyonKaynaklari istasyon(const QString &diskSeri)
+    {
+        IstasyonKaynaklari k = IstasyonKaynaklari::gercek();
+        k.diskSerial = [diskSeri] { return diskSeri; };
+        return k;
+    }
+
+    void sunucuya(DSConnection &c) const
+    {
+        c.setHostName(m_server.host());
+        c.setPort(m_server.port());
+    }
+
+    static Tgirisform *acikGiris()
+    {
+        return qobject_cast<Tgirisform *>(QApplication::activeModalWidget());
+    }
+
+    // Types into the modal login once it is up and clicks "Giriş".
+    static void girisYapinca(const QString &ad, const QString &sifre, bool hatirla = true)
+    {
+        auto *t = new QTimer;
+        t->setInterval(20);
+        QObject::connect(t, &QTimer::timeout, t, [t, ad, sifre, hatirla] {
+            Tgirisform *g = acikGiris();
+            if (!g || !g->isVisible())
+                return;
+            t->stop();
+            t->deleteLater();
+            g->findChild<QLineEdit *>(u"adi"_s)->setText(ad);
+            g->findChild<QLineEdit *>(u"sifre"_s)->setText(sifre);
+            g->findChild<QCheckBox *>(u"benihatirla"_s)->setChecked(hatirla);
+            g->findChild<QPushButton *>(u"Button1"_s)->click();
+        });
+        t->start();
+    }
+
+    // Runs a login window for `diskSeri` with a typed name and password, answering the dialog it
+    // ends with. Returns the window's result; the window is closed if it is still open.
+    int girisCalistir(const QString &diskSeri, const QString &ad, const QString &sifre,
+                      const std::shared_ptr<DialogAnswer> &cevap = {}, DSConnection *bag = nullptr)
+    {
+        IstasyonKaynakKancasi kaynak(istasyon(diskSeri));
+        DSConnection varsayilan;
+        sunucuya(varsayilan);
+        TSonucBilgisi bilgi;
+        Tgirisform g(bag ? bag : &varsayilan, &bilgi);
+        girisYapinca(ad, sifre);
+        if (cevap) {
+            // Close the window once the dialog has been answered and the window is ready again.
+            auto *t = new QTimer(&g);
+            t->setInterval(20);
+            connect(t, &QTimer::timeout, &g, [&g, cevap] {
+                if ((cevap->answered || cevap->failed) && !QApplication::activeModalWidget()->inherits("QMessageBox")
+                    && QApplication::activeModalWidget() == &g && g.findChild<QPushButton *>(u"Button1"_s)->isEnabled())
+                    g.reject();
+            });
+            t->start();
+        }
+        return g.exec();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(u"config"_s).toUtf8());
+        qputenv("XDG_DATA_HOME", m_home.filePath(u"data"_s).toUtf8());
+        m_webPort = TestServer::freePort();
+        QVERIFY2(m_server.start(true, {u"--web-port"_s, QString::number(m_webPort)}), qPrintable(m_server.errorString()));
+        setBaglantiBekleme([](int) {});
+    }
+
+    void init()
+    {
+        m_sonlandir = 0;
+        m_kanca.emplace([this] { ++m_sonlandir; });
+        ayarYaz();
+        QFile::remove(GirisAyarlari::dosyaYolu());
+    }
+
+    void cleanup()
+    {
+        clearDialogAnswers();
+        m_kanca.reset();
+        Tdosyaindir::setBaslatici({});
+        Tformistekyeni::setAcici({});
+    }
+
+    void wrongPassword_warnsAndLetsTryAgain()
+    {
+        auto cevap = answerNextDialog(u"Tamam"_s, 60000);
+        QCOMPARE(girisCalistir(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"YANLIS"_s, cevap), int(QDialog::Rejected));
+        QVERIFY2(cevap->answered, qPrintable(cevap->error));
+        QCOMPARE(cevap->title, u"Uyarı"_s);
+        QCOMPARE(cevap->text, u"Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !"_s);
+        QCOMPARE(m_sonlandir, 0);
+        QVERIFY(!QFile::exists(GirisAyarlari::dosyaYolu()));   // nothing saved for a wrong password
+    }
+
+    void inactiveAccount_refusedButSettingsWritten()
+    {
+        auto cevap = answerNextDialog(u"Tamam"_s, 60000);
+        QCOMPARE(girisCalistir(u"DEMO-PASIF"_s, u"PASIF"_s, u"PASIF1"_s, cevap), int(QDialog::Rejected));
+        QVERIFY2(cevap->answered, qPrintable(cevap->error));
+        QCOMPARE(cevap->text, u"Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !"_s);
+        const auto ayar = GirisAyarlari::oku(GirisAyarlari::dosyaYolu());
+        QVERIFY(ayar.has_value());
+        QCOMPARE(ayar->isim, u"PASIF"_s);
+        QCOMPARE(ayar->sifre, u"PASIF1"_s);
+    }
+
+    void unknownWorkstation_requestPageThenEnd()
+    {
+        QList<QUrl> acilan;
+        Tformistekyeni::setAcici([&](const QUrl &u) { acilan << u; });
+        // Close the request window when it shows.
+        QTimer kapatici;
+        QString adres, baslik;
+        connect(&kapatici, &QTimer::timeout, this, [&] {
+            if (auto *w = qobject_cast<Tformistekyeni *>(QApplication::activeModalWidget())) {
+                adres = w->adres();
+                baslik = w->windowTitle();
+                w->findChild<QPushButton *>(u"Button1"_s)->click();
+            } else if (m_sonlandir && acikGiris()) {
+                acikGiris()->reject();
+            }
+        });
+        kapatici.start(20);
+        girisCalistir(u"BILINMEYEN 77"_s, u"X"_s, u"Y"_s);
+        QCOMPARE(baslik, u"Telmora Otomotiv B2B İstek Formu"_s);
+        QCOMPARE(adres, webKok() + u"/formmailgonder.aspx?carino=0&kullanici= &id=BILINMEYEN77"_s);
+        QCOMPARE(acilan.size(), 1);
+        QCOMPARE(m_sonlandir, 1);
+    }
+
+    void serverVersion4_updateDownloadedAndStarted()
+    {
+        QStringList baslatilan;
+        Tdosyaindir::setBaslatici([&](const QString &p, const QStringList &a) {
+            baslatilan << p + u' ' + a.join(u' ');
+            return true;
+        });
+        QString mesaj;
+        QTimer izleyici;
+        connect(&izleyici, &QTimer::timeout, this, [&] {
+            if (auto *w = qobject_cast<Tdosyaindir *>(QApplication::activeModalWidget()))
+                mesaj = w->findChild<QLabel *>(u"sLabel1"_s)->text();
+            else if (m_sonlandir && acikGiris())
+                acikGiris()->reject();
+        });
+        izleyici.start(5);
+        // The password typed is wrong: the version decides first.
+        girisCalistir(u"DEMO-ESKI"_s, u"GUNCELLE"_s, u"YANLIS"_s);
+        QVERIFY2(mesaj.endsWith(u"\r\nVersion: 4-3"_s), qPrintable(mesaj));
+        QCOMPARE(m_sonlandir, 1);
+        QCOMPARE(baslatilan.size(), 1);
+        QVERIFY(baslatilan[0].endsWith(u"/telmora/TelmoraSetup.exe /silent"_s));
+        QFile kurulum(IndirmeKlasoru() + u"/TelmoraSetup.exe"_s);
+        QVERIFY(kurulum.open(QIODevice::ReadOnly));
+        QCOMPARE(kurulum.readAll(), WebSide::demoSetupScript());
+    }
+
+    void serverVersion4_missingSetup_errorStartsNothing()
+    {
+        ayarYaz({}, webKok() + u"/yok"_s);
+        bool basladi = false;
+        Tdosyaindir::setBaslatici([&](const QString &, const QStringList &) { return basladi = true; });
+        QFile::remove(IndirmeKlasoru() + u"/TelmoraSetup.exe"_s);
+        auto cevap = answerNextDialog(u"Tamam"_s, 60000);
+        QTimer kapatici;
+        connect(&kapatici, &QTimer::timeout, this, [&] {
+            if (m_sonlandir && acikGiris())
+                acikGiris()->reject();
+        });
+        kapatici.start(20);
+        girisCalistir(u"DEMO-ESKI"_s, u"GUNCELLE"_s, u"GUNCELLE1"_s);
+        QVERIFY2(cevap->answered, qPrintable(cevap->error));
+        QVERIFY2(cevap->text.startsWith(u"Hata Oluştu !\r\nHata: HTTP 404"_s), qPrintable(cevap->text));
+        QCOMPARE(m_sonlandir, 1);
+        QVERIFY(!basladi);
+        QVERIFY(!QFile::exists(IndirmeKlasoru() + u"/TelmoraSetup.exe"_s));
+    }
+
+    void serverUnreachable_connectionMessage()
+    {
+        DSConnection yok;
+        yok.setHostName(u"127.0.0.1"_s);
+        yok.setPort(TestServer::freePort());
+        auto cevap = answerNextDialog(u"Tamam"_s, 60000);
+        QCOMPARE(girisCalistir(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, cevap, &yok), int(QDialog::Rejected));
+        QVERIFY2(cevap->answered, qPrintable(cevap->error));
+        QCOMPARE(cevap->title, u"Hata"_s);
+        QCOMPARE(cevap->text, u"Bağlantı Kurulamadı !"_s);
+        QCOMPARE(m_sonlandir, 0);
+    }
+
+    void emptyIpAnswer_messageAndNoSignIn()
+    {
+        WebSide bosIp(nullptr);
+        bosIp.setFixedIpAnswer(QString());
+        QVERIFY(bosIp.listen("127.0.0.1", 0));
+        ayarYaz(u"http://127.0.0.1:"_s + QString::number(bosIp.port()));
+        auto cevap = answerNextDialog(u"Tamam"_s, 60000);
+        QCOMPARE(girisCalistir(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, cevap), int(QDialog::Rejected));
+        QVERIFY2(cevap->answered, qPrintable(cevap->error));
+        QCOMPARE(cevap->text, u"Bağlantı Kurulamıyor Lütfen Tekrar Deneyiniz !"_s);
+        QVERIFY(!QFile::exists(GirisAyarlari::dosyaYolu()));
+    }
+
+    void rememberMe_offThenOn_acrossTwoStarts()
+    {
+        IstasyonKaynakKancasi kaynak(istasyon(u"DEMO-MUSTERI"_s));
+        DSConnection bag;
+        sunucuya(bag);
+        {
+            TSonucBilgisi bilgi;
+            Tgirisform g(&bag, &bilgi);
+            QVERIFY(g.findChild<QCheckBox *>(u"benihatirla"_s)->isChecked());   // no file yet
+            QVERIFY(g.findChild<QLineEdit *>(u"adi"_s)->text().isEmpty());
+            girisYapinca(u"MUSTERI"_s, u"MUSTERI1"_s, false);
+            QCOMPARE(g.exec(), int(QDialog::Accepted));
+            QCOMPARE(bilgi.FADI, u"MUSTERI"_s);
+            QCOMPARE(bilgi.FDisip, u"127.0.0.1"_s);
+        }
+        {
+            TSonucBilgisi bilgi;
+            Tgirisform g(&bag, &bilgi);
+            QVERIFY(!g.findChild<QCheckBox *>(u"benihatirla"_s)->isChecked());
+            QVERIFY(g.findChild<QLineEdit *>(u"adi"_s)->text().isEmpty());
+            QVERIFY(g.findChild<QLineEdit *>(u"sifre"_s)->text().isEmpty());
+            girisYapinca(u"MUSTERI"_s, u"MUSTERI1"_s, true);
+            QCOMPARE(g.exec(), int(QDialog::Accepted));
+        }
+        TSonucBilgisi bilgi;
+        Tgirisform g(&bag, &bilgi);
+        QVERIFY(g.findChild<QCheckBox *>(u"benihatirla"_s)->isChecked());
+        QCOMPARE(g.findChild<QLineEdit *>(u"adi"_s)->text(), u"MUSTERI"_s);
+        QCOMPARE(g.findChild<QLineEdit *>(u"sifre"_s)->text(), u"MUSTERI1"_s);
+        QCOMPARE(m_sonlandir, 0);
+    }
+
+    void customer_reachesAdaptedMainWindow_data()
+    {
+        QTest::addColumn<QString>("istasyonId");
+        QTest::addColumn<QString>("ad");
+        QTest::addColumn<QString>("sifre");
+        QTest::addColumn<bool>("kampanyaSekmesi");
+        QTest::newRow("type 3") << u"DEMO-MUSTERI"_s << u"MUSTERI"_s << u"MUSTERI1"_s << true;
+        QTest::newRow("type 4") << u"DEMO-BAYI"_s << u"BAYI"_s << u"BAYI1"_s << false;
+    }
+    void customer_reachesAdaptedMainWindow()
+    {
+        QFETCH(QString, istasyonId);
+        QFETCH(QString, ad);
+        QFETCH(QString, sifre);
+        QFETCH(bool, kampanyaSekmesi);
+        IstasyonKaynakKancasi kaynak(istasyon(istasyonId));
+        TForm1 form;
+        form.bagc().setPort(m_server.port());
+        girisYapinca(ad, sifre);
+        QVERIFY(form.Baslat());
+        QCOMPARE(m_sonlandir, 0);
+        QCOMPARE(form.sbilgi().FADI, ad);
+        QCOMPARE(form.sbilgi().FBILGISAYARID, istasyonId);
+        auto *sekmeler = form.findChild<QTabWidget *>(u"sPageControl1"_s);
+        const int kampanya = sekmeler->indexOf(form.findChild<QWidget *>(u"skampanyali"_s));
+        QCOMPARE(sekmeler->isTabVisible(kampanya), kampanyaSekmesi);
+        QVERIFY(!form.findChild<QAction *>(u"R1"_s)->isVisible());
+        QVERIFY(form.findChild<QWidget *>(u"musteritus"_s)->isHidden());
+        // The start-up task's first step fills the header.
+        QTRY_COMPARE_WITH_TIMEOUT(form.findChild<QLabel *>(u"kullanicilbl"_s)->text(), ad, 20000);
+        QVERIFY(form.findChild<QLabel *>(u"saticilbl"_s)->text().contains(u" Telefonu: "_s));
+    }
+
+    void salesperson_deskNotAvailableYet_goesOn()
+    {
+        IstasyonKaynakKancasi kaynak(istasyon(u"DEMO-SATICI"_s));
+        TForm1 form;
+        form.bagc().setPort(m_server.port());
+        auto bilgi = answerNextDialog(u"Tamam"_s, 60000);
+        girisYapinca(u"SATICI"_s, u"SATICI1"_s);
+        QVERIFY(form.Baslat());
+        QVERIFY2(bilgi->answered, qPrintable(bilgi->error));
+        QCOMPARE(bilgi->title, u"Bilgi"_s);
+        QVERIFY(!form.findChild<QWidget *>(u"musteritus"_s)->isHidden());
+        QVERIFY(form.findChild<QAction *>(u"R1"_s)->isVisible());
+    }
+};
+
+QTEST_MAIN(TstLogin)
+#include "tst_login.moc"
