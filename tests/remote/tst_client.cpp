@@ -242,14 +242,14 @@ private Q_SLOTS:
         QCOMPARE(client.command(Method::TeslimVer), nullptr);
     }
 
-    void callback_receivesWhatTheServerSends()
+    void callbackMethod_returnsItsCount()
     {
         TServerMethods1Client client(&bagc);
         int calls = 0;
         const qint32 bulunan = client.MobilStokaraGeri(u"FREN"_s, kopya(), 0, 5,
                                                        [&](const QJsonValue &) { ++calls; });
         QVERIFY(bulunan > 0);
-        QVERIFY(calls >= 0); // the reference server sends none; any it sends arrive in order
+        QCOMPARE(calls, 0); // the reference server sends the callback nothing
     }
 
     // Last: some of these calls change the demo data (baskets, orders, balances).

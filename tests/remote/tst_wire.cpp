@@ -178,6 +178,27 @@ private Q_SLOTS:
         QCOMPARE(back->FVarmi, true);
     }
 
+    void answer_callbackValuesInOrder()
+    {
+        const MethodInfo &m = info(Method::MobilStokaraGeri);
+        std::vector<Value> values(6);
+        values[5] = qint64(2);
+        const QByteArray body = encodeAnswer(m, values, QJsonArray{u"ilk"_s, 2, QJsonArray{3}});
+        const Answer a = decodeAnswer(m, view(body));
+        QCOMPARE(std::get<qint64>(a.values[5]), 2);
+        QCOMPARE(a.callbacks.size(), size_t(3));
+        QCOMPARE(a.callbacks[0].toString(), u"ilk"_s);
+        QCOMPARE(a.callbacks[1].toInt(), 2);
+        QCOMPARE(a.callbacks[2].toArray().at(0).toInt(), 3);
+        // The request only says whether a callback is there.
+        std::vector<Value> args(5);
+        args[0] = u"FREN"_s;
+        args[2] = qint64(0);
+        args[3] = qint64(5);
+        args[4] = ServerCallback([](const QJsonValue &) {});
+        QCOMPARE(encodeRequest(m, args), QByteArray(R"({"_parameters":["FREN",null,0,5,true]})"));
+    }
+
     void request_roundTrip()
     {
         const MethodInfo &m = info(Method::SepetEkle2);
