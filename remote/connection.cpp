@@ -54,6 +54,8 @@ std::unique_ptr<httplib::Client> DSConnection::makeClient() const
         throw std::invalid_argument("no host name");
     auto c = std::make_unique<httplib::Client>(m_settings.HostName.toStdString(), port);
     c->set_keep_alive(true);
+    // Small calls would otherwise wait for the peer's delayed acknowledgement.
+    c->set_tcp_nodelay(true);
     setTimeout(*c, &httplib::Client::set_connection_timeout, m_settings.connectTimeoutMs);
     setTimeout(*c, &httplib::Client::set_read_timeout, m_settings.readTimeoutMs);
     setTimeout(*c, &httplib::Client::set_write_timeout, m_settings.writeTimeoutMs);
