@@ -75,11 +75,14 @@ class TstLogin : public QObject
     }
 
     // Types into the modal login once it is up and clicks "Giriş".
-    static void girisYapinca(const QString &ad, const QString &sifre, bool hatirla = true)
+    // `sonra` runs right after the click: the place to queue the answer to the dialog the sign-in
+    // ends with (queued earlier, it would answer the login window itself).
+    static void girisYapinca(const QString &ad, const QString &sifre, bool hatirla = true,
+                             std::function<void()> sonra = {})
     {
         auto *t = new QTimer;
         t->setInterval(20);
-        QObject::connect(t, &QTimer::timeout, t, [t, ad, sifre, hatirla] {
+        QObject::connect(t, &QTimer::timeout, t, [t, ad, sifre, hatirla, sonra] {
             Tgirisform *g = acikGiris();
             if (!g || !g->isVisible())
                 return;
@@ -89,6 +92,8 @@ class TstLogin : public QObject
             g->findChild<QLineEdit *>(u"sifre"_s)->setText(sifre);
             g->findChild<QCheckBox *>(u"benihatirla"_s)->setChecked(hatirla);
             g->findChild<QPushButton *>(u"Button1"_s)->click();
+            if (sonra)
+                sonra();
         });
         t->start();
     }
@@ -96,21 +101,35 @@ class TstLogin : public QObject
     // Runs a login window for `diskSeri` with a typed name and password, answering the dialog it
     // ends with. Returns the window's result; the window is closed if it is still open.
     int girisCalistir(const QString &diskSeri, const QString &ad, const QString &sifre,
-                      const std::shared_ptr<DialogAnswer> &cevap = {}, DSConnection *bag = nullptr)
+                      std::shared_ptr<DialogAnswer> *cevapOut = nullptr, DSConnection *bag = nullptr)
     {
+        std::shared_ptr<DialogAnswer> cevap;
         IstasyonKaynakKancasi kaynak(istasyon(diskSeri));
         DSConnection varsayilan;
         sunucuya(varsayilan);
         TSonucBilgisi bilgi;
         Tgirisform g(bag ? bag : &varsayilan, &bilgi);
-        girisYapinca(ad, sifre);
-        if (cevap) {
+        // The answer is queued once a message shows over the login (queued earlier, it would
+        // answer the login window itself).
+        QTimer mesajBekleyici;
+        connect(&mesajBekleyici, &QTimer::timeout, &g, [&] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || m == &g || qobject_cast<Tdosyaindir *>(m))
+                return;
+            mesajBekleyici.stop();
+            *cevapOut = cevap = answerNextDialog(u"Tamam"_s, 60000);
+        });
+        girisYapinca(ad, sifre, true, [&] {
+            if (cevapOut)
+                mesajBekleyici.start(2);
+        });
+        if (cevapOut) {
             // Close the window once the dialog has been answered and the window is ready again.
             auto *t = new QTimer(&g);
             t->setInterval(20);
-            connect(t, &QTimer::timeout, &g, [&g, cevap] {
-                if ((cevap->answered || cevap->failed) && !QApplication::activeModalWidget()->inherits("QMessageBox")
-                    && QApplication::activeModalWidget() == &g && g.findChild<QPushButton *>(u"Button1"_s)->isEnabled())
+            connect(t, &QTimer::timeout, &g, [&g, &cevap] {
+                if (cevap && (cevap->answered || cevap->failed) && QApplication::activeModalWidget() == &g
+                    && g.findChild<QPushButton *>(u"Button1"_s)->isEnabled())
                     g.reject();
             });
             t->start();
@@ -147,8 +166,8 @@ private Q_SLOTS:
 
     void wrongPassword_warnsAndLetsTryAgain()
     {
-        auto cevap = answerNextDialog(u"Tamam"_s, 60000);
-        QCOMPARE(girisCalistir(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"YANLIS"_s, cevap), int(QDialog::Rejected));
+        std::shared_ptr<DialogAnswer> cevap;
+        QCOMPARE(girisCalistir(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"YANLIS"_s, &cevap), int(QDialog::Rejected));
         QVERIFY2(cevap->answered, qPrintable(cevap->error));
         QCOMPARE(cevap->title, u"Uyarı"_s);
         QCOMPARE(cevap->text, u"Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !"_s);
@@ -158,8 +177,8 @@ private Q_SLOTS:
 
     void inactiveAccount_refusedButSettingsWritten()
     {
-        auto cevap = answerNextDialog(u"Tamam"_s, 60000);
-        QCOMPARE(girisCalistir(u"DEMO-PASIF"_s, u"PASIF"_s, u"PASIF1"_s, cevap), int(QDialog::Rejected));
+        std::shared_ptr<DialogAnswer> cevap;
+        QCOMPARE(girisCalistir(u"DEMO-PASIF"_s, u"PASIF"_s, u"PASIF1"_s, &cevap), int(QDialog::Rejected));
         QVERIFY2(cevap->answered, qPrintable(cevap->error));
         QCOMPARE(cevap->text, u"Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !"_s);
         const auto ayar = GirisAyarlari::oku(GirisAyarlari::dosyaYolu());
@@ -225,14 +244,15 @@ private Q_SLOTS:
         bool basladi = false;
         Tdosyaindir::setBaslatici([&](const QString &, const QStringList &) { return basladi = true; });
         QFile::remove(IndirmeKlasoru() + u"/TelmoraSetup.exe"_s);
-        auto cevap = answerNextDialog(u"Tamam"_s, 60000);
+        std::shared_ptr<DialogAnswer> cevap;
         QTimer kapatici;
         connect(&kapatici, &QTimer::timeout, this, [&] {
             if (m_sonlandir && acikGiris())
                 acikGiris()->reject();
         });
         kapatici.start(20);
-        girisCalistir(u"DEMO-ESKI"_s, u"GUNCELLE"_s, u"GUNCELLE1"_s);
+        girisCalistir(u"DEMO-ESKI"_s, u"GUNCELLE"_s, u"GUNCELLE1"_s, &cevap);
+        QVERIFY(cevap);
         QVERIFY2(cevap->answered, qPrintable(cevap->error));
         QVERIFY2(cevap->text.startsWith(u"Hata Oluştu !\r\nHata: HTTP 404"_s), qPrintable(cevap->text));
         QCOMPARE(m_sonlandir, 1);
@@ -245,8 +265,8 @@ private Q_SLOTS:
         DSConnection yok;
         yok.setHostName(u"127.0.0.1"_s);
         yok.setPort(TestServer::freePort());
-        auto cevap = answerNextDialog(u"Tamam"_s, 60000);
-        QCOMPARE(girisCalistir(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, cevap, &yok), int(QDialog::Rejected));
+        std::shared_ptr<DialogAnswer> cevap;
+        QCOMPARE(girisCalistir(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, &cevap, &yok), int(QDialog::Rejected));
         QVERIFY2(cevap->answered, qPrintable(cevap->error));
         QCOMPARE(cevap->title, u"Hata"_s);
         QCOMPARE(cevap->text, u"Bağlantı Kurulamadı !"_s);
@@ -259,8 +279,8 @@ private Q_SLOTS:
         bosIp.setFixedIpAnswer(QString());
         QVERIFY(bosIp.listen("127.0.0.1", 0));
         ayarYaz(u"http://127.0.0.1:"_s + QString::number(bosIp.port()));
-        auto cevap = answerNextDialog(u"Tamam"_s, 60000);
-        QCOMPARE(girisCalistir(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, cevap), int(QDialog::Rejected));
+        std::shared_ptr<DialogAnswer> cevap;
+        QCOMPARE(girisCalistir(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, &cevap), int(QDialog::Rejected));
         QVERIFY2(cevap->answered, qPrintable(cevap->error));
         QCOMPARE(cevap->text, u"Bağlantı Kurulamıyor Lütfen Tekrar Deneyiniz !"_s);
         QVERIFY(!QFile::exists(GirisAyarlari::dosyaYolu()));
@@ -331,18 +351,40 @@ private Q_SLOTS:
         QVERIFY(form.findChild<QLabel *>(u"saticilbl"_s)->text().contains(u" Telefonu: "_s));
     }
 
-    void salesperson_deskNotAvailableYet_goesOn()
+    void salesperson_deskChoiceDecides_data()
     {
+        QTest::addColumn<bool>("secildi");
+        QTest::newRow("customer chosen") << true;
+        QTest::newRow("desk closed without a choice") << false;
+    }
+    void salesperson_deskChoiceDecides()
+    {
+        QFETCH(bool, secildi);
         IstasyonKaynakKancasi kaynak(istasyon(u"DEMO-SATICI"_s));
+        int masa = 0;
+        Tgirisform::setMasaAcici([&](Tgirisform *, DSConnection *, TSonucBilgisi *b) {
+            ++masa;
+            b->FCARINO = 42;
+            return secildi;
+        });
         TForm1 form;
         form.bagc().setPort(m_server.port());
-        auto bilgi = answerNextDialog(u"Tamam"_s, 60000);
+        QTimer kapatici;
+        connect(&kapatici, &QTimer::timeout, this, [&] {
+            if (m_sonlandir && acikGiris())
+                acikGiris()->reject();
+        });
+        kapatici.start(20);
         girisYapinca(u"SATICI"_s, u"SATICI1"_s);
-        QVERIFY(form.Baslat());
-        QVERIFY2(bilgi->answered, qPrintable(bilgi->error));
-        QCOMPARE(bilgi->title, u"Bilgi"_s);
-        QVERIFY(!form.findChild<QWidget *>(u"musteritus"_s)->isHidden());
-        QVERIFY(form.findChild<QAction *>(u"R1"_s)->isVisible());
+        QCOMPARE(form.Baslat(), secildi);
+        Tgirisform::setMasaAcici({});
+        QCOMPARE(masa, 1);
+        QCOMPARE(m_sonlandir > 0, !secildi);   // the login, then the start-up, each end the process
+        if (secildi) {
+            QCOMPARE(form.sbilgi().FCARINO, 42);
+            QVERIFY(!form.findChild<QWidget *>(u"musteritus"_s)->isHidden());
+            QVERIFY(form.findChild<QAction *>(u"R1"_s)->isVisible());
+        }
     }
 };
 
