@@ -214,19 +214,20 @@ private Q_SLOTS:
     void serverVersion4_updateDownloadedAndStarted()
     {
         QStringList baslatilan;
+        QString mesaj;
+        // The setup starts while the update window is still up.
         Tdosyaindir::setBaslatici([&](const QString &p, const QStringList &a) {
             baslatilan << p + u' ' + a.join(u' ');
-            return true;
-        });
-        QString mesaj;
-        QTimer izleyici;
-        connect(&izleyici, &QTimer::timeout, this, [&] {
             if (auto *w = qobject_cast<Tdosyaindir *>(QApplication::activeModalWidget()))
                 mesaj = w->findChild<QLabel *>(u"sLabel1"_s)->text();
-            else if (m_sonlandir && acikGiris())
+            return true;
+        });
+        QTimer izleyici;
+        connect(&izleyici, &QTimer::timeout, this, [&] {
+            if (m_sonlandir && acikGiris())
                 acikGiris()->reject();
         });
-        izleyici.start(5);
+        izleyici.start(20);
         // The password typed is wrong: the version decides first.
         girisCalistir(u"DEMO-ESKI"_s, u"GUNCELLE"_s, u"YANLIS"_s);
         QVERIFY2(mesaj.endsWith(u"\r\nVersion: 4-3"_s), qPrintable(mesaj));
