@@ -10,6 +10,7 @@
 #include "platform/grid/columnwidths.h"
 #include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
+#include "platform/widgets/iconassets.h"
 #include "platform/widgets/stockstatus.h"
 #include "remote/baglantiu.h"
 #include "remote/connection.h"
@@ -125,6 +126,7 @@ QLabel *toplamEtiketi(const QString &ad, QWidget *parent, bool kalin)
 SepetSekmesi::SepetSekmesi(TForm1 *anaForm, QWidget *parent) : QWidget(parent), m_anaForm(anaForm)
 {
     setObjectName(u"ssepet"_s);
+    initIconAssets();
 
     cxGrid2 = new GridView(this);
     cxGrid2->setObjectName(u"cxGrid2"_s);

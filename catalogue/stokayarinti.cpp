@@ -1,7 +1,9 @@
 #include "catalogue/stokayarinti.h"
 
 #include "app/yuvarla.h"
-#include "platform/dataset/numberformat.h"
+#include "platform/widgets/moneyedit.h"
+#include "platform/widgets/picturebox.h"
+#include "platform/widgets/wholenumberspinbox.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -9,67 +11,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-ParaKutusu::ParaKutusu(QWidget *parent) : QLineEdit(parent)
-{
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValue(0);
-    connect(this, &QLineEdit::editingFinished, this, &ParaKutusu::metinOku);
-}
-
-void ParaKutusu::setValue(double v)
-{
-    m_deger = v;
-    setText(formatFloat(u"#,###,##0.00"_s, v));
-}
-
-void ParaKutusu::metinOku()
-{
-    QString metin = text();
-    metin.remove(QLocale().groupSeparator());
-    bool ok = false;
-    const double d = QLocale().toDouble(metin, &ok);
-    setValue(ok ? d : m_deger);
-}
-
-ResimAlani::ResimAlani(QWidget *parent) : QWidget(parent)
-{
-    setMinimumSize(100, 100);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-void ResimAlani::setImage(const QImage &image)
-{
-    m_image = image;
-    m_placeholder = image.isNull();
-    update();
-}
-
-void ResimAlani::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_placeholder) {
-        QSvgRenderer svg(u":/icons/placeholder.svg"_s);
-        QSize boyut = svg.defaultSize();
-        if (!svg.isValid() || boyut.isEmpty())
-            return;
-        boyut.scale(size() * 0.6, Qt::KeepAspectRatio);
-        const QRect hedef(QPoint((width() - boyut.width()) / 2, (height() - boyut.height()) / 2), boyut);
-        svg.render(&p, hedef);
-        return;
-    }
-    const QSize boyut = m_image.size().scaled(size(), Qt::KeepAspectRatio);
-    const QRect hedef(QPoint((width() - boyut.width()) / 2, (height() - boyut.height()) / 2), boyut);
-    p.drawImage(hedef, m_image);
-}
 
 namespace {
 const QColor yaziRengi(67, 76, 88);
@@ -124,7 +69,9 @@ Tstokayarinti::Tstokayarinti(QWidget *parent) : QDialog(parent)
     }
     ustDuzen->setColumnStretch(1, 1);
 
-    Image1 = new ResimAlani(this);
+    Image1 = new PictureBox(this);
+    Image1->setEnlarge(true);
+    Image1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     Image1->setObjectName(u"Image1"_s);
 
     // Bottom panel: quantity, prices and amount, buttons on the right.
@@ -142,17 +89,15 @@ Tstokayarinti::Tstokayarinti(QWidget *parent) : QDialog(parent)
     Label3 = etiket(u"KDV Dahil:"_s, 20, u"Label3"_s, alt);
     sLabel6 = etiket(u"Tutar:"_s, 20, u"sLabel6"_s, alt);
 
-    adet = new QSpinBox(alt);
+    adet = new WholeNumberSpinBox(1, 10000, 1, alt);
     adet->setObjectName(u"adet"_s);
-    adet->setRange(1, 10000);
-    adet->setValue(1);
     adet->setFont(kutuYazisi());
     QPalette adetPal = adet->palette();
     adetPal.setColor(QPalette::Base, QColor(246, 249, 251));
     adet->setPalette(adetPal);
 
     auto paraKutusu = [&](const QString &ad) {
-        auto *m = new ParaKutusu(alt);
+        auto *m = new MoneyEdit(alt);
         m->setObjectName(ad);
         m->setFont(kutuYazisi());
         m->setReadOnly(true);
@@ -199,8 +144,11 @@ Tstokayarinti::Tstokayarinti(QWidget *parent) : QDialog(parent)
     connect(ParcaliTus1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ParcaliTus2, &QPushButton::clicked, this, &QDialog::reject);
     connect(adet, &QSpinBox::valueChanged, this, &Tstokayarinti::adetChange);
+    QLineEdit *adetYazisi = adet->findChild<QLineEdit *>();
+    // Typing that leaves no number counts as the minimum at once, not after the next valid digit.
+    connect(adetYazisi, &QLineEdit::textEdited, this, &Tstokayarinti::adetChange);
     adet->installEventFilter(this);
-    adet->findChild<QLineEdit *>()->installEventFilter(this);
+    adetYazisi->installEventFilter(this);
     setFocusProxy(adet);
 }
 
@@ -232,7 +180,7 @@ void Tstokayarinti::FiyatlariYaz(const AyrintiFiyatlari &f)
 bool Tstokayarinti::MiktarOku(int *miktar) const
 {
     bool ok = false;
-    const int n = adet->cleanText().trimmed().toInt(&ok);
+    const int n = adet->typedNumber(&ok);
     if (ok && miktar)
         *miktar = n;
     return ok;
@@ -240,8 +188,7 @@ bool Tstokayarinti::MiktarOku(int *miktar) const
 
 int Tstokayarinti::Miktar() const
 {
-    int n = 0;
-    return MiktarOku(&n) ? n : adet->minimum();
+    return adet->valueOrMinimum();
 }
 
 void Tstokayarinti::TutarHesapla()

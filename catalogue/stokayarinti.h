@@ -3,44 +3,12 @@
 #include "catalogue/stokayarintifiyat.h"
 
 #include <QDialog>
-#include <QImage>
-#include <QLineEdit>
 
 class QLabel;
 class QPushButton;
-class QSpinBox;
-
-// A money box: the value shown with "#,###,##0.00" in the user's locale, also while focused.
-class ParaKutusu : public QLineEdit
-{
-    Q_OBJECT
-public:
-    explicit ParaKutusu(QWidget *parent = nullptr);
-    void setValue(double v);
-    double value() const { return m_deger; }
-
-private:
-    void metinOku();
-    double m_deger = 0;
-};
-
-// The picture area of the basket line dialog: the picture centred and scaled proportionally.
-class ResimAlani : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ResimAlani(QWidget *parent = nullptr);
-    void setImage(const QImage &image);
-    QImage image() const { return m_image; }
-    bool placeholderShown() const { return m_placeholder; }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QImage m_image;
-    bool m_placeholder = true;
-};
+class MoneyEdit;
+class PictureBox;
+class WholeNumberSpinBox;
 
 // The basket line dialog ("Sepete Ekle"): header data, picture, prices and the amount for the chosen
 // quantity. It computes only the line amount; what is sent, and to whom, is decided by its callers
@@ -65,11 +33,11 @@ public:
 
     // Header.
     QLabel *barkod, *adi, *finishkod, *marka, *model;
-    ResimAlani *Image1;
+    PictureBox *Image1;
     // Value rows.
     QLabel *Label1, *Label2, *indirimoran, *Label3, *sLabel6;
-    QSpinBox *adet;
-    ParaKutusu *birimfiyat, *indtutar, *kdvdahiltutar, *geneltutar;
+    WholeNumberSpinBox *adet;
+    MoneyEdit *birimfiyat, *indtutar, *kdvdahiltutar, *geneltutar;
     QPushButton *ParcaliTus1, *ParcaliTus2;
 
     double kdvlifiyat = 0;

@@ -5,13 +5,15 @@
 #include "catalogue/stokayarinti.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/jpegdecoder.h"
+#include "platform/widgets/moneyedit.h"
+#include "platform/widgets/picturebox.h"
+#include "platform/widgets/wholenumberspinbox.h"
 #include "remote/baglantiu.h"
 #include "remote/connection.h"
 #include "remote/errors.h"
 #include "remote/servermethods1client.h"
 
 #include <QBuffer>
-#include <QSpinBox>
 
 #include <cmath>
 
@@ -249,7 +251,7 @@ bool SatirGuncelle(const SepetOrtami &o, int sirano, double birimFiyat, int mikt
     return satirGuncelle(o, sepetSatiriOku(o.sepet), sirano, birimFiyat, miktar);
 }
 
-void ResimGetir(const SepetOrtami &o, int stokno, ResimAlani *alan)
+void ResimGetir(const SepetOrtami &o, int stokno, PictureBox *alan)
 {
     if (!BaglantiAc(*o.bagc, true))
         return;
@@ -279,7 +281,7 @@ void ResimGetir(const SepetOrtami &o, int stokno, ResimAlani *alan)
             HataGoster(u"JpegError: "_s + hata);
             return;
         }
-        alan->setImage(resim);
+        alan->setPicture(resim);
     } catch (const ServerError &e) {
         HataGoster(u"ServerError: "_s + e.message());
     } catch (const ConnectionError &e) {

@@ -4,7 +4,7 @@
 #include "catalogue/stokayarintifiyat.h"
 
 class ClientDataSet;
-class ResimAlani;
+class PictureBox;
 class Tstokayarinti;
 
 // The ways into the basket line dialog and the basket calls behind it. Everything runs on the
@@ -28,4 +28,4 @@ bool SatirEkle(const SepetOrtami &o, ClientDataSet *kaynak, int miktar);
 bool SatirGuncelle(const SepetOrtami &o, int sirano, double birimFiyat, int miktar);
 
 // Shows the stock's picture in `alan`; the placeholder stays when there is none.
-void ResimGetir(const SepetOrtami &o, int stokno, ResimAlani *alan);
+void ResimGetir(const SepetOrtami &o, int stokno, PictureBox *alan);

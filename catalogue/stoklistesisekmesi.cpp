@@ -10,7 +10,9 @@
 #include "platform/grid/columnwidths.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/gridview.h"
+#include "platform/widgets/iconassets.h"
 #include "platform/widgets/stockstatus.h"
+#include "platform/widgets/upperlineedit.h"
 #include "remote/baglantiu.h"
 #include "remote/connection.h"
 #include "remote/servermethods1client.h"
@@ -76,6 +78,7 @@ QMap<qint64, QString> durumSimgeleri()
 StokListesiSekmesi::StokListesiSekmesi(TForm1 *anaForm, QWidget *parent) : QWidget(parent), m_anaForm(anaForm)
 {
     setObjectName(u"sstoklistesi"_s);
+    initIconAssets();
 
     cxGrid1 = new GridView(this);
     cxGrid1->setObjectName(u"cxGrid1"_s);
@@ -205,6 +208,9 @@ void StokListesiSekmesi::Bagla(const Ortam &ortam)
     cxGrid1->attachDataSet(m_ortam.stok);
     if (m_ortam.araedit)
         m_ortam.araedit->installEventFilter(this);
+    // Only typed characters are folded; pasted text keeps its letters.
+    if (auto *kutu = qobject_cast<UpperLineEdit *>(m_ortam.araedit))
+        kutu->setTypedCharacterMapping([](QChar c) { return QString(AraHarfCevir(c)); });
     if (m_ortam.SpeedButton2)
         connect(m_ortam.SpeedButton2, &QAbstractButton::clicked, this, &StokListesiSekmesi::SpeedButton2Click);
     if (m_ortam.SpeedButton1)
@@ -220,16 +226,6 @@ bool StokListesiSekmesi::eventFilter(QObject *watched, QEvent *event)
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             AramaBaslat();
             return true;
-        }
-        // Only typed characters are folded; pasted text never comes through here.
-        if (k->text().size() == 1) {
-            const QChar yeni = AraHarfCevir(k->text().at(0));
-            if (yeni != k->text().at(0)) {
-                QKeyEvent cevrilmis(QEvent::KeyPress, k->key(), k->modifiers(), QString(yeni), k->isAutoRepeat(),
-                                    k->count());
-                QCoreApplication::sendEvent(m_ortam.araedit, &cevrilmis);
-                return true;
-            }
         }
     } else if (event->type() == QEvent::Resize && (watched == cxGrid1 || watched == m_ortam.anaPencere)) {
         if (!m_ortam.araedit || m_ortam.araedit->isEnabled())
@@ -321,7 +317,7 @@ void StokListesiSekmesi::StokListesiDuzenle()
 {
     QWidget *pencere = m_ortam.anaPencere ? m_ortam.anaPencere : window();
     const StokYerlesimi y = StokListesiYerlesimi(pencere->width());
-    const auto ad = [](const QString &alan) { return u"cxGrid1DBTableView1"_s + alan; };
+    const auto ad = [](const QString &alan) -> QString { return u"cxGrid1DBTableView1"_s + alan; };
     const QString fiyatBilgisi = ad(u"FiyatBilgisi"_s);
 
     cxGrid1->beginUpdate();
