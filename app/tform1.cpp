@@ -129,6 +129,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     m_bagc.setHostName(ayar.sunucuHost);
     m_bagc.setPort(sunucuPortu);
     findChild<QAction *>(u"httpwwworvantacom1"_s)->setText(ayar.webSitesi);
+    SiparisYolunuBagla(this);
 }
 
 TForm1::~TForm1() = default;

@@ -4,7 +4,9 @@
 #include "app/mesajgoster.h"
 #include "basket/secenekgrubu.h"
 #include "basket/sepettoplam.h"
+#include "app/tform1.h"
 #include "catalogue/stokayarintiislem.h"
+#include "catalogue/stoklistesisekmesi.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasethelpers.h"
 #include "platform/grid/columnwidths.h"
@@ -16,6 +18,7 @@
 #include "remote/connection.h"
 #include "remote/servermethods1client.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -645,4 +648,26 @@ void SepetSekmesi::keyPressEvent(QKeyEvent *e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void SiparisYolunuBagla(TForm1 *form)
+{
+    auto *sepetSekmesi = form->findChild<SepetSekmesi *>();
+    auto *stokListesi = form->findChild<StokListesiSekmesi *>();
+    if (!sepetSekmesi || !stokListesi)
+        return;
+    auto *araedit = form->findChild<QLineEdit *>(u"araedit"_s);
+    auto *sekmeler = form->findChild<QTabWidget *>(u"sPageControl1"_s);
+    sepetSekmesi->Bagla({&form->sbilgi(), &form->bagc(), form->veriSeti(u"sepet"_s), form->veriSeti(u"kargo"_s),
+                         sekmeler, araedit});
+    StokListesiSekmesi::Ortam o;
+    o.araedit = araedit;
+    o.SpeedButton2 = form->findChild<QAbstractButton *>(u"SpeedButton2"_s);
+    o.SpeedButton1 = form->findChild<QAbstractButton *>(u"SpeedButton1"_s);
+    o.gifstokara = form->findChild<QWidget *>(u"gifstokara"_s);
+    o.sPageControl1 = sekmeler;
+    o.anaPencere = form;
+    o.stok = form->veriSeti(u"stok"_s);
+    o.sepet = sepetSekmesi->sepetOrtami();
+    stokListesi->Bagla(o);
 }

@@ -103,3 +103,7 @@ private:
     Ortam m_ortam;
     int m_uyariNesli = 0;
 };
+
+// Wires the stock list and basket tabs of the main window to its search bar, datasets, session
+// record and connection. Called once by TForm1 when its frame is built.
+void SiparisYolunuBagla(TForm1 *form);
