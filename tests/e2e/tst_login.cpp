@@ -387,6 +387,47 @@ private Q_SLOTS:
             QVERIFY(form.findChild<QAction *>(u"R1"_s)->isVisible());
         }
     }
+    void enterKeys_emptyFieldsWarnNothingSent_data()
+    {
+        QTest::addColumn<QString>("ad");
+        QTest::addColumn<QString>("alan");       // where Enter is pressed
+        QTest::addColumn<QString>("mesaj");      // empty: no warning, focus moves on
+        QTest::addColumn<QString>("odak");
+        QTest::newRow("empty name") << u"  "_s << u"adi"_s << u"Lütfen kullanıcı adını giriniz !"_s << u"adi"_s;
+        QTest::newRow("name given") << u"MUSTERI"_s << u"adi"_s << QString() << u"sifre"_s;
+        QTest::newRow("empty password") << u"MUSTERI"_s << u"sifre"_s << u"Lütfen kullanıcı şifresini giriniz !"_s
+                                        << u"sifre"_s;
+    }
+    void enterKeys_emptyFieldsWarnNothingSent()
+    {
+        QFETCH(QString, ad);
+        QFETCH(QString, alan);
+        QFETCH(QString, mesaj);
+        QFETCH(QString, odak);
+        DSConnection bag;
+        sunucuya(bag);
+        TSonucBilgisi bilgi;
+        Tgirisform g(&bag, &bilgi);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.findChild<QLineEdit *>(u"adi"_s)->setText(ad);
+        g.findChild<QLineEdit *>(u"sifre"_s)->clear();
+        auto *hedef = g.findChild<QLineEdit *>(alan);
+        hedef->setFocus();
+        std::shared_ptr<DialogAnswer> cevap;
+        if (!mesaj.isEmpty())
+            cevap = answerNextDialog(u"Tamam"_s);
+        QTest::keyClick(hedef, Qt::Key_Return);
+        if (cevap) {
+            QVERIFY2(cevap->answered, qPrintable(cevap->error));
+            QCOMPARE(cevap->text, mesaj);
+        }
+        QTRY_COMPARE(g.focusWidget(), g.findChild<QLineEdit *>(odak));
+        auto *giris = g.findChild<QPushButton *>(u"Button1"_s);
+        QVERIFY(giris->isEnabled());   // no sign-in started
+        QCOMPARE(giris->text(), u"Giriş"_s);
+    }
+
 };
 
 QTEST_MAIN(TstLogin)
