@@ -142,6 +142,7 @@ private Q_SLOTS:
     void gonder_uyarilar();
     void gonder_onayliSiparis();
     void sepet_excelKaydet();
+    void ekranGoruntuleri();
 
 private:
     bool ara(const QString &yazi);
@@ -721,6 +722,57 @@ void tst_OrderRoad::sepet_excelKaydet()
         QCOMPARE(hucre[miktar].toDouble(), w->sepet.doubleValue(sira[i], alan(w->sepet, "MIKTAR")));
     }
     QCOMPARE(satirlar.last().toArray()[miktar].toString(), t->cxGrid2->footerText(u"cxGridDBTableView1MIKTAR"_s));
+}
+
+// Pictures of the windows for the documentation, written only when TELMORA_SCREENSHOT_DIR is set.
+void tst_OrderRoad::ekranGoruntuleri()
+{
+    const QString klasor = qEnvironmentVariable("TELMORA_SCREENSHOT_DIR");
+    if (klasor.isEmpty())
+        QSKIP("TELMORA_SCREENSHOT_DIR not set");
+    w->resize(1300, 760);
+    QVERIFY(ara(u"BALATA"_s));
+    QTest::qWait(200);
+    QVERIFY(w->grab().save(klasor + u"/stocklist-wide.png"_s));
+    w->resize(1100, 760);
+    QTest::qWait(200);
+    QVERIFY(w->grab().save(klasor + u"/stocklist-narrow.png"_s));
+
+    const int r = stokSatiri(true, false);
+    ModalSurucu<Tstokayarinti> dialog([klasor](Tstokayarinti *d) {
+        d->adet->setValue(3);
+        QTest::qWait(100);
+        d->grab().save(klasor + u"/linedialog.png"_s);
+        d->ParcaliTus2->click();
+    });
+    w->stokListesi->cxGrid1->setFocusedRow(r + 1);
+    w->stokListesi->cxGrid1DBTableView1DblClick();
+    QVERIFY(*dialog.calisti);
+
+    SepetOrtami o = w->sepetSekmesi->sepetOrtami();
+    for (int i = 0; i < 3; ++i) {
+        w->stok.setRecNo(i + 5);
+        SatirEkle(o, &w->stok, i + 1);
+    }
+    w->resize(1300, 760);
+    sepetSekmesiniGoster();
+    SepetSekmesi *t = w->sepetSekmesi;
+    t->boxkargo->SetItemIndex(0);
+    t->boxkargoClick();
+    t->kargocombo->setCurrentIndex(2);
+    t->aciklamagir->setPlainText(u"Öğleden önce teslim rica ederiz."_s);
+    QSignalSpy uyari(t, &SepetSekmesi::UyariGeldi);
+    uyari.wait(3000);
+    QTest::qWait(200);
+    QVERIFY(w->grab().save(klasor + u"/basket.png"_s));
+
+    ModalSurucu<TONAYSIP> onay([klasor](TONAYSIP *d) {
+        QTest::qWait(100);
+        d->grab().save(klasor + u"/confirm.png"_s);
+        d->Button2->click();
+    });
+    t->Button1->click();
+    QVERIFY(*onay.calisti);
 }
 
 QTEST_MAIN(tst_OrderRoad)
