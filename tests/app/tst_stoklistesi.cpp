@@ -1,0 +1,100 @@
+#include "catalogue/stoklistesisekmesi.h"
+#include "platform/dataset/clientdataset.h"
+#include "platform/grid/gridview.h"
+#include "platform/widgets/upperlineedit.h"
+
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The width-dependent layout of the stock grid on the real tab page.
+class tst_StokListesi : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void yerlesim_data();
+    void yerlesim();
+    void musteriTipi4_kampanyaFiyatiGizliKalir();
+    void aramaKutusu_harfCevirmeYalnizYazilana();
+};
+
+namespace {
+const QString on = u"cxGrid1DBTableView1"_s;
+
+struct Kurulum {
+    QWidget anaPencere;
+    UpperLineEdit araedit;
+    ClientDataSet stok;
+    StokListesiSekmesi sekme{nullptr};
+    explicit Kurulum(int genislik)
+    {
+        anaPencere.resize(genislik, 700);
+        sekme.resize(genislik - 20, 500);
+        StokListesiSekmesi::Ortam o;
+        o.araedit = &araedit;
+        o.anaPencere = &anaPencere;
+        o.stok = &stok;
+        sekme.Bagla(o);
+    }
+};
+} // namespace
+
+void tst_StokListesi::yerlesim_data()
+{
+    QTest::addColumn<int>("genislik");
+    QTest::addColumn<bool>("genis");
+    QTest::newRow("1152 narrow") << 1152 << false;
+    QTest::newRow("1153 wide") << 1153 << true;
+}
+
+void tst_StokListesi::yerlesim()
+{
+    QFETCH(int, genislik);
+    QFETCH(bool, genis);
+    Kurulum k(genislik);
+    GridView *g = k.sekme.cxGrid1;
+    k.sekme.StokListesiDuzenle();
+    for (const char *alan : {"LISTEFIYAT1", "KAMPFIYAT", "NETFIYAT", "KDVDAHIL"})
+        QCOMPARE(g->isColumnVisible(on + QLatin1String(alan)), genis);
+    QCOMPARE(g->isColumnVisible(on + u"FiyatBilgisi"_s), !genis);
+    QCOMPARE(g->rowHeight(), genis ? 60 : 100);
+    if (!genis) {
+        QCOMPARE(g->columnWidth(on + u"FiyatBilgisi"_s), 150);
+        QCOMPARE(g->columnWidth(on + u"OEM1"_s), 80);
+    } else {
+        // The weighted rule over the columns the wide layout shows.
+        int toplam = 0;
+        for (const QString &ad : g->visibleColumnsInViewOrder())
+            toplam += g->column(ad).weight;
+        const int birim = (g->width() - 30) / toplam;
+        QCOMPARE(g->columnWidth(on + u"ADI"_s), 4 * birim);
+        QCOMPARE(g->columnWidth(on + u"KDVDAHIL"_s), 3 * birim);
+    }
+}
+
+void tst_StokListesi::musteriTipi4_kampanyaFiyatiGizliKalir()
+{
+    Kurulum k(1400);
+    GridView *g = k.sekme.cxGrid1;
+    g->setColumnVisible(on + u"KAMPFIYAT"_s, false);
+    g->setColumnListed(on + u"KAMPFIYAT"_s, false);
+    k.sekme.StokListesiDuzenle();
+    QVERIFY(!g->isColumnVisible(on + u"KAMPFIYAT"_s));
+    QVERIFY(g->isColumnVisible(on + u"NETFIYAT"_s));
+}
+
+void tst_StokListesi::aramaKutusu_harfCevirmeYalnizYazilana()
+{
+    Kurulum k(1200);
+    for (QChar c : u"şüğıi"_s)
+        QTest::sendKeyEvent(QTest::Click, &k.araedit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(k.araedit.text(), u"SUGII"_s);
+    // Pasted or set text keeps its letters (upper-cased only).
+    k.araedit.clear();
+    k.araedit.insert(u"şü"_s);
+    QCOMPARE(k.araedit.text(), u"ŞÜ"_s);
+}
+
+QTEST_MAIN(tst_StokListesi)
+#include "tst_stoklistesi.moc"
