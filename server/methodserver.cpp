@@ -48,6 +48,12 @@ MethodServer::MethodServer(Dispatcher &dispatcher, int workers, bool log) : d(st
     http.set_keep_alive_max_count(1000);
     // Small answers must not wait for delayed acknowledgements.
     http.set_tcp_nodelay(true);
+    // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
+    // server share the port silently instead of failing to bind.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void *>(&yes), sizeof yes);
+    });
     http.set_read_timeout(30, 0);
 
     http.Post(R"(/datasnap/rest/TServerMethods1/([^/]*))", [this](const httplib::Request &req, httplib::Response &res) {
