@@ -32,6 +32,7 @@
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -224,8 +225,18 @@ void tst_Program::girisAramaSepetSiparis()
         resimKaydet(d, u"program-linedialog.png"_s);
         QTest::keyClick(d->adet, Qt::Key_Return);
     });
-    stokListesi->cxGrid1->setFocusedRow(satir);
-    stokListesi->cxGrid1DBTableView1DblClick();
+    {
+        // A real double-click on the row's description cell.
+        QTableView *tablo = stokListesi->cxGrid1->tableView();
+        const int gorunen = stokListesi->cxGrid1->shownRows().indexOf(satir);
+        QVERIFY(gorunen >= 0);
+        const int kolon = tablo->columnAt(tablo->viewport()->width() / 4);
+        tablo->scrollTo(tablo->model()->index(gorunen, kolon));
+        const QPoint hucre = tablo->visualRect(tablo->model()->index(gorunen, kolon)).center();
+        QTest::mouseClick(tablo->viewport(), Qt::LeftButton, {}, hucre);
+        QCOMPARE(stokListesi->cxGrid1->focusedRow(), satir);
+        QTest::mouseDClick(tablo->viewport(), Qt::LeftButton, {}, hucre);
+    }
     QVERIFY(*dialog);
     QCOMPARE(g->baslik, u"Sepete Ekle"_s);
     QCOMPARE(qRound64(g->tutar4 * 100), qRound64(g->kdvli * 4 * 100));
@@ -259,6 +270,7 @@ void tst_Program::girisAramaSepetSiparis()
     const double brut = kurus(sepet->doubleValue(sr, alan(*sepet, "TUTAR")));
     const double indirim = kurus(sepet->doubleValue(sr, alan(*sepet, "INDIRIMTUTAR")));
     QVERIFY(brut > 0);
+    QCOMPARE(qRound64(brut * 100), qRound64(4 * sepet->doubleValue(sr, alan(*sepet, "BIRIMFIYAT")) * 100));
     const double net = kurus(brut - indirim);
     const double vergi = kurus(net * 1.2) - net;
     const double genel = kurus(net + vergi);
