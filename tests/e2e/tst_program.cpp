@@ -3,7 +3,6 @@
 // into the basket through the line dialog, the basket totals and the order sent.
 #include "app/application.h"
 #include "app/baglantiac.h"
-#include "app/girisayarlari.h"
 #include "app/girisform.h"
 #include "app/istasyon.h"
 #include "app/kurulumayarlari.h"
