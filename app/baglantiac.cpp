@@ -55,3 +55,9 @@ bool BaglantiAc(DSConnection &c, bool mesajGoster)
         HataGoster(QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
     return false;
 }
+
+BaglantiKapatici::~BaglantiKapatici()
+{
+    if (m_c)
+        m_c->close();
+}

@@ -15,5 +15,18 @@ bool BaglantiAc(DSConnection &c, bool mesajGoster);
 using BaglantiBekleme = std::function<void(int ms)>;
 BaglantiBekleme setBaglantiBekleme(BaglantiBekleme bekle);
 
+// Closes a connection when the scope of a server call ends, also when it ends with an error.
+class BaglantiKapatici
+{
+public:
+    explicit BaglantiKapatici(DSConnection *c) : m_c(c) {}
+    ~BaglantiKapatici();
+    BaglantiKapatici(const BaglantiKapatici &) = delete;
+    BaglantiKapatici &operator=(const BaglantiKapatici &) = delete;
+
+private:
+    DSConnection *m_c;
+};
+
 inline constexpr int baglantiDenemeSayisi = 11;
 inline constexpr int baglantiDenemeAraligiMs = 500;

@@ -105,11 +105,6 @@ const SepetKolonu sepetKolonlari[] = {
     {"INDIRIMORANI4", nullptr, false, 0, false},
 };
 
-// Closes the main connection when an operation ends, also when it ends with an error.
-struct BaglantiKapat {
-    DSConnection *c;
-    ~BaglantiKapat() { c->close(); }
-};
 
 QLabel *toplamEtiketi(const QString &ad, QWidget *parent, bool kalin)
 {
@@ -336,9 +331,7 @@ SepetOrtami SepetSekmesi::sepetOrtami()
 
 std::unique_ptr<TSonucBilgisi> SepetSekmesi::oturumKopyasi() const
 {
-    auto kopya = std::make_unique<TSonucBilgisi>();
-    kopya->Kopyala(*m_ortam.sbilgi);
-    return kopya;
+    return OturumKopyasi(*m_ortam.sbilgi);
 }
 
 void SepetSekmesi::baslikYaz(const QString &metin)
@@ -369,7 +362,7 @@ void SepetSekmesi::SepetYukle()
 {
     if (!BaglantiAc(*m_ortam.bagc, true))
         return;
-    BaglantiKapat kapat{m_ortam.bagc};
+    BaglantiKapatici kapat(m_ortam.bagc);
     TServerMethods1Client istemci(m_ortam.bagc);
     std::unique_ptr<ClientDataSet> yeni = istemci.SepetVer2(m_ortam.sbilgi->FCARINO);
     m_ortam.sepet->takeContentFrom(*yeni);
@@ -395,7 +388,7 @@ void SepetSekmesi::SecimKaydet(int sirano, int secim)
 {
     if (!BaglantiAc(*m_ortam.bagc, true))
         return;
-    BaglantiKapat kapat{m_ortam.bagc};
+    BaglantiKapatici kapat(m_ortam.bagc);
     TServerMethods1Client istemci(m_ortam.bagc);
     istemci.SepetSecimGuncelle(sirano, secim);
 }
@@ -409,7 +402,7 @@ void SepetSekmesi::hepsiniIsaretle(int secim)
         // One connection check for the whole walk: when the server cannot be reached, one message
         // rather than one per line, and the flags stay local until the next reload.
         if (BaglantiAc(*m_ortam.bagc, true)) {
-            BaglantiKapat kapat{m_ortam.bagc};
+            BaglantiKapatici kapat(m_ortam.bagc);
             TServerMethods1Client istemci(m_ortam.bagc);
             for (int r = 0; r < sepet->rowCount(); ++r) {
                 sepet->setValue(r, sec, secim);
@@ -480,7 +473,7 @@ void SepetSekmesi::SatrSil1Click()
     if (!BaglantiAc(*m_ortam.bagc, true))
         return;
     {
-        BaglantiKapat kapat{m_ortam.bagc};
+        BaglantiKapatici kapat(m_ortam.bagc);
         const ClientDataSet *sepet = m_ortam.sepet;
         const int r = sepet->recNo();
         auto metin = [&](const QString &alan) {
@@ -506,7 +499,7 @@ void SepetSekmesi::HepsiniSil1Click()
     if (!BaglantiAc(*m_ortam.bagc, true))
         return;
     {
-        BaglantiKapat kapat{m_ortam.bagc};
+        BaglantiKapatici kapat(m_ortam.bagc);
         TServerMethods1Client istemci(m_ortam.bagc);
         istemci.SepetHepsiniSil(oturumKopyasi());
     }
@@ -518,7 +511,7 @@ void SepetSekmesi::TeslimKargoDoldur()
 {
     if (!BaglantiAc(*m_ortam.bagc, true))
         return;
-    BaglantiKapat kapat{m_ortam.bagc};
+    BaglantiKapatici kapat(m_ortam.bagc);
     TServerMethods1Client istemci(m_ortam.bagc);
     auto doldur = [](SecenekGrubu *grup, const ClientDataSet &ds) {
         grup->Temizle();
@@ -547,7 +540,7 @@ void SepetSekmesi::KargoFirmaDoldur(int gn)
 {
     if (!BaglantiAc(*m_ortam.bagc, true))
         return;
-    BaglantiKapat kapat{m_ortam.bagc};
+    BaglantiKapatici kapat(m_ortam.bagc);
     TServerMethods1Client istemci(m_ortam.bagc);
     std::unique_ptr<ClientDataSet> firmalar = istemci.KargolarVer(gn);
     m_ortam.kargo->takeContentFrom(*firmalar);

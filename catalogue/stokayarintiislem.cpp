@@ -50,16 +50,9 @@ qint32 tamSayi(double d)
 
 std::unique_ptr<TSonucBilgisi> oturumKopyasi(const SepetOrtami &o)
 {
-    auto kopya = std::make_unique<TSonucBilgisi>();
-    kopya->Kopyala(*o.sbilgi);
-    return kopya;
+    return OturumKopyasi(*o.sbilgi);
 }
 
-// Closes the main connection when a basket call ends, also when it ends with an error.
-struct BaglantiKapat {
-    DSConnection *c;
-    ~BaglantiKapat() { c->close(); }
-};
 
 // A catalogue row as SepetEkle2 needs it, taken before the dialog is shown so that whatever happens
 // to the dataset meanwhile, the line added is the one the dialog showed.
@@ -90,7 +83,7 @@ bool satirEkle(const SepetOrtami &o, const KatalogSatiri &s, int miktar)
     auto kopya = oturumKopyasi(o);
     if (!BaglantiAc(*o.bagc, true))
         return false;
-    BaglantiKapat kapat{o.bagc};
+    BaglantiKapatici kapat(o.bagc);
     TServerMethods1Client istemci(o.bagc);
     const qint32 sonuc = istemci.SepetEkle2(std::move(kopya), o.sbilgi->FCARINO, s.stokno, s.barkod, s.adi,
                                             miktar, tamSayi(s.kdv), s.fiyat, s.ind1, o.sbilgi->FSirano,
@@ -125,7 +118,7 @@ bool satirGuncelle(const SepetOrtami &o, const SepetSatiri &s, int sirano, doubl
     auto kopya = oturumKopyasi(o);
     if (!BaglantiAc(*o.bagc, true))
         return false;
-    BaglantiKapat kapat{o.bagc};
+    BaglantiKapatici kapat(o.bagc);
     TServerMethods1Client istemci(o.bagc);
     const qint32 sonuc = istemci.SepetGuncelle2(std::move(kopya), o.sbilgi->FCARINO, 0, s.barkod, s.stokadi,
                                                 miktar, tamSayi(s.kdv), birimFiyat, s.ind1, o.sbilgi->FSirano,
@@ -255,7 +248,7 @@ void ResimGetir(const SepetOrtami &o, int stokno, PictureBox *alan)
 {
     if (!BaglantiAc(*o.bagc, true))
         return;
-    BaglantiKapat kapat{o.bagc};
+    BaglantiKapatici kapat(o.bagc);
     try {
         TServerMethods1Client istemci(o.bagc);
         qint64 boy = 0;

@@ -260,8 +260,7 @@ void StokListesiSekmesi::AramaBaslat()
     // The session record and the text are read here, on the user-interface thread.
     auto kayit = std::make_shared<AramaKaydi>();
     kayit->kod = araedit->text();
-    kayit->bilgi = std::make_unique<TSonucBilgisi>();
-    kayit->bilgi->Kopyala(*m_ortam.sepet.sbilgi);
+    kayit->bilgi = OturumKopyasi(*m_ortam.sepet.sbilgi);
     kayit->baglanti = m_ortam.sepet.bagc->clone();
 
     QPointer<StokListesiSekmesi> ben(this);

@@ -46,10 +46,6 @@ const std::pair<const char *, bool> kolonTablosu[] = {
     {"PARCALIHAZIRLANDI", true},
 };
 
-struct BaglantiKapat {
-    DSConnection *c;
-    ~BaglantiKapat() { c->close(); }
-};
 
 // Runs a handler: an error stops it and goes to the default error display, the window stays.
 template <class F> void hataliysaGoster(F &&f)
@@ -257,15 +253,13 @@ bool Tseccari::Ac(DSConnection *bag, TSonucBilgisi *bilgim, QWidget *parent)
 
 std::unique_ptr<TSonucBilgisi> Tseccari::kopya() const
 {
-    auto k = std::make_unique<TSonucBilgisi>();
-    k->Kopyala(*bilgim);
-    return k;
+    return OturumKopyasi(*bilgim);
 }
 
 void Tseccari::SepetSayisiYaz()
 {
     bag->open();
-    BaglantiKapat kapat{bag};
+    BaglantiKapatici kapat(bag);
     TServerMethods1Client istemci(bag);
     const qint32 n = istemci.SepetSayisi(kopya());
     sepettus->setText(n < 1 ? QString() : sayacMetni(n));
@@ -275,7 +269,7 @@ void Tseccari::TusSonuclari()
 {
     {
         bag->open();
-        BaglantiKapat kapat{bag};
+        BaglantiKapatici kapat(bag);
         TServerMethods1Client istemci(bag);
         m_tus.Kopyala(istemci.TusSonuclariVer(kopya()));
     }
@@ -290,7 +284,7 @@ void Tseccari::TusSonuclari()
 void Tseccari::CariAraYaz()
 {
     bag->open();
-    BaglantiKapat kapat{bag};
+    BaglantiKapatici kapat(bag);
     const QString aranan = CariAramaMetni(NEdit1->text());
     TServerMethods1Client istemci(bag);
     listeyiYukle(istemci.CariAra(kopya(), aranan));
@@ -299,7 +293,7 @@ void Tseccari::CariAraYaz()
 void Tseccari::CariSepetYaz(int n)
 {
     bag->open();
-    BaglantiKapat kapat{bag};
+    BaglantiKapatici kapat(bag);
     TServerMethods1Client istemci(bag);
     listeyiYukle(istemci.CariSepetVer(kopya(), n));
 }

@@ -4,6 +4,8 @@
 
 #include "remote/record.h"
 
+#include <memory>
+
 // The session record: signed-in account, customer worked for, salesperson, workstation identity,
 // customer type (1 to 4) and the program version the server expects. Sent whole with most calls.
 #define TM_TSONUCBILGISI_FIELDS(X)                                                                          \
@@ -32,6 +34,14 @@ class TSonucBilgisi : public TRecord<TSonucBilgisi>
 {
     TM_RECORD_BODY(TSonucBilgisi, "baglantiu", TM_TSONUCBILGISI_FIELDS)
 };
+
+// A private copy of the session record to hand to a server call, which consumes it.
+inline std::unique_ptr<TSonucBilgisi> OturumKopyasi(const TSonucBilgisi &kaynak)
+{
+    auto kopya = std::make_unique<TSonucBilgisi>();
+    kopya->Kopyala(kaynak);
+    return kopya;
+}
 
 // Footer of an order (result of SiparisAytintisiDip).
 #define TM_TSIPARISDIPAYRINTI_FIELDS(X)                                                                     \
