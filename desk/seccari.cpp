@@ -1,6 +1,7 @@
 #include "desk/seccari.h"
 
 #include "app/application.h"
+#include "app/baglantiac.h"
 #include "app/mesajgoster.h"
 #include "app/sonlandir.h"
 #include "desk/carikarti.h"
