@@ -159,7 +159,7 @@ Tgirisform::Tgirisform(DSConnection *bagim, TSonucBilgisi *bilgim, QWidget *pare
     m_adres->setObjectName(u"RxLabel1"_s);
     m_adres->setAlignment(Qt::AlignCenter);
     m_adres->setWordWrap(true);
-    m_adres->setText(KurulumAyarlari::ver().adresSatirlari.join(u'\n'));
+    m_adres->setText(m_kurulum.adresSatirlari.join(u'\n'));
 
     lay->addWidget(label1, 0, 0);
     lay->addWidget(m_adi, 1, 0);
@@ -254,7 +254,7 @@ void Tgirisform::Button1Click()
         std::optional<QString> ip;
     };
     auto gorev = std::make_shared<IpGorevi>();
-    const QUrl servis(KurulumAyarlari::ver().ipServisi);
+    const QUrl servis(m_kurulum.ipServisi);
     auto iptal = m_iptal;
     Async([gorev, servis, iptal] { gorev->ip = DisIpAl(servis, iptal.get()); })
         ->Await([self = QPointer<Tgirisform>(this), gorev] {
@@ -274,15 +274,14 @@ void Tgirisform::Devamet(const QString &ip)
         return;
     }
     m_bilgim->FDisip = ip;
-    const KurulumAyarlari ayar = KurulumAyarlari::ver();
-    m_bagim->setHostName(ayar.sunucuHost);
+    m_bagim->setHostName(m_kurulum.sunucuHost);
     animasyon(true);
 
     auto gorev = std::make_shared<GirisGorevi>();
     gorev->sonuc.Kopyala(*m_bilgim);
     std::shared_ptr<DSConnection> klon(m_bagim->clone());
     const QString idsi = m_idsi;
-    const QUrl servis(ayar.ipServisi);
+    const QUrl servis(m_kurulum.ipServisi);
     auto iptal = m_iptal;
     // GirisYap
     Async([gorev, klon, idsi, servis, iptal] {
@@ -329,14 +328,14 @@ void Tgirisform::girisSonucu(bool basarili, const QString &hata, const TSonucBil
     m_bilgim->Kopyala(sonuc);
 
     if (m_bilgim->FVersion != kProgramVersiyonu) {
-        Tdosyaindir indir(this, m_bilgim->FVersion, QUrl(KurulumAyarlari::ver().kurulumHost));
+        Tdosyaindir indir(this, m_bilgim->FVersion, QUrl(m_kurulum.kurulumHost));
         indir.exec();
         return;   // the update window has ended the process
     }
     if (!m_bilgim->FVarmi) {
         Tformistekyeni istek(this);
         istek.setWindowTitle(u"Telmora Otomotiv B2B İstek Formu"_s);
-        istek.sayfaAc(Tformistekyeni::istekAdresi(KurulumAyarlari::ver().webSitesi, m_idsi));
+        istek.sayfaAc(Tformistekyeni::istekAdresi(m_kurulum.webSitesi, m_idsi));
         istek.exec();
         Sonlandir();
         return;

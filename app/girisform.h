@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/kurulumayarlari.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -51,6 +53,7 @@ private:
     void animasyon(bool calisiyor);
 
     QString m_idsi;
+    const KurulumAyarlari m_kurulum = KurulumAyarlari::ver(); // read once per login window
     DSConnection *m_bagim;
     TSonucBilgisi *m_bilgim;
     std::shared_ptr<std::atomic_bool> m_iptal;   // stops a pending IP lookup when the window goes
