@@ -12,11 +12,20 @@ namespace telmora::server {
 
 namespace {
 
-using Handler = void (*)(ServerContext &, Call &);
+using Handler = std::vector<remote::Value> (*)(ServerContext &, std::vector<remote::Value>);
+
+// Runs implementation F of method M on the decoded arguments; the answer slots come back.
+template <remote::Method M, void (*F)(ServerContext &, Call<M> &)>
+std::vector<remote::Value> run(ServerContext &ctx, std::vector<remote::Value> args)
+{
+    Call<M> call(std::move(args));
+    F(ctx, call);
+    return call.takeAnswer();
+}
 
 // Index = catalogue number - 1, straight from the catalogue's own list.
 constexpr std::array<Handler, remote::methodCount> kHandlers{{
-#define TM_SRV_HANDLER(number, name, ...) &methods::name,
+#define TM_SRV_HANDLER(number, name, ...) &run<remote::Method::name, &methods::name>,
     TELMORA_SERVER_METHODS(TM_SRV_HANDLER)
 #undef TM_SRV_HANDLER
 }};
@@ -36,10 +45,9 @@ Dispatcher::Reply Dispatcher::call(std::string_view method, std::string_view bod
     if (!info)
         return failure(404, u"unknown method " + QString::fromUtf8(method.data(), qsizetype(method.size())));
     try {
-        Call call(*info, remote::decodeRequest(*info, body));
         ServerContext ctx{m_storage};
-        kHandlers[std::size_t(info->number - 1)](ctx, call);
-        return {200, remote::encodeAnswer(*info, call.answer()), QStringLiteral("ok")};
+        const std::vector<remote::Value> answer = kHandlers[std::size_t(info->number - 1)](ctx, remote::decodeRequest(*info, body));
+        return {200, remote::encodeAnswer(*info, answer), QStringLiteral("ok")};
     } catch (const WireError &e) {
         return failure(400, e.message());
     } catch (const RecordFormatError &e) {

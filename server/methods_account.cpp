@@ -117,29 +117,29 @@ template <typename F> qint64 changeBalance(ServerContext &ctx, const TSonucBilgi
 
 } // namespace
 
-void OncekiSiparisler(ServerContext &ctx, Call &call) { call.setResult(orderTable(ctx.storage.db(), call.int32(0))); }
-void OncekiSiparisler2(ServerContext &ctx, Call &call) { call.setResult(orderTable(ctx.storage.db(), call.int32(0))); }
-void Oncekiler(ServerContext &ctx, Call &call) { call.setResult(orderTable(ctx.storage.db(), call.int32(0))); }
+void OncekiSiparisler(ServerContext &ctx, Call<Method::OncekiSiparisler> &call) { call.setResult(orderTable(ctx.storage.db(), call.int32("carino"))); }
+void OncekiSiparisler2(ServerContext &ctx, Call<Method::OncekiSiparisler2> &call) { call.setResult(orderTable(ctx.storage.db(), call.int32("carino"))); }
+void Oncekiler(ServerContext &ctx, Call<Method::Oncekiler> &call) { call.setResult(orderTable(ctx.storage.db(), call.int32("carino"))); }
 
-void SiparisAyrintisi(ServerContext &ctx, Call &call)
+void SiparisAyrintisi(ServerContext &ctx, Call<Method::SiparisAyrintisi> &call)
 {
-    call.setResult(lineTable(orderLines(ctx.storage.db(), call.int32(0), std::max(1, call.int32(1)), 0, false), LineColumns::Order));
+    call.setResult(lineTable(orderLines(ctx.storage.db(), call.int32("carino"), std::max(1, call.int32("idnosu")), 0, false), LineColumns::Order));
 }
 
-void SiparisAyrintisi2(ServerContext &ctx, Call &call)
+void SiparisAyrintisi2(ServerContext &ctx, Call<Method::SiparisAyrintisi2> &call)
 {
-    call.setResult(lineTable(orderLines(ctx.storage.db(), call.int32(0), std::max(1, call.int32(1)), 0, false), LineColumns::Order));
+    call.setResult(lineTable(orderLines(ctx.storage.db(), call.int32("carino"), std::max(1, call.int32("idnosu")), 0, false), LineColumns::Order));
 }
 
-void TumSiparislerVer(ServerContext &ctx, Call &call)
+void TumSiparislerVer(ServerContext &ctx, Call<Method::TumSiparislerVer> &call)
 {
-    const qint32 carino = call.int32(0);
+    const qint32 carino = call.int32("carino");
     if (carino <= 0)
-        call.refuse(0, QStringLiteral("must name a customer"));
-    call.setResult(lineTable(orderLines(ctx.storage.db(), carino, 0, call.int32(1), false), LineColumns::Order));
+        call.refuse("carino", QStringLiteral("must name a customer"));
+    call.setResult(lineTable(orderLines(ctx.storage.db(), carino, 0, call.int32("stokno"), false), LineColumns::Order));
 }
 
-void SiparisAytintisiDip(ServerContext &ctx, Call &call)
+void SiparisAytintisiDip(ServerContext &ctx, Call<Method::SiparisAytintisiDip> &call)
 {
     const QByteArray sql = "SELECT o.aciklama, " + orderStatusSql("o.durum")
                            + ", COALESCE(k.adi, 'MERKEZ'), COALESCE(kf.adi, ''), o.bizimmesaj, COALESCE(t.adi, ''), "
@@ -147,7 +147,7 @@ void SiparisAytintisiDip(ServerContext &ctx, Call &call)
                              "LEFT JOIN teslim t ON t.id = o.teslimid LEFT JOIN kargotur kt ON kt.id = o.kargoid "
                              "LEFT JOIN kargofirma kf ON kf.sirano = o.kargofirma WHERE o.idno = ?1 AND (?2 = 0 OR o.carino = ?2)";
     Statement st(ctx.storage.db(), sql.constData());
-    st.bind(1, call.int32(1)).bind(2, call.int32(0));
+    st.bind(1, call.int32("siranosu")).bind(2, call.int32("carino"));
     if (!st.step()) {
         call.setResult(std::monostate{});
         return;
@@ -164,27 +164,27 @@ void SiparisAytintisiDip(ServerContext &ctx, Call &call)
     call.setResult(remote::RecordPtr(std::move(dip)));
 }
 
-void CariEkstreVer(ServerContext &ctx, Call &call) { call.setResult(statement(ctx.storage.db(), call.int32(0), -1e9, 1e9)); }
+void CariEkstreVer(ServerContext &ctx, Call<Method::CariEkstreVer> &call) { call.setResult(statement(ctx.storage.db(), call.int32("carino"), -1e9, 1e9)); }
 
-void CariEkstreVer2(ServerContext &ctx, Call &call)
+void CariEkstreVer2(ServerContext &ctx, Call<Method::CariEkstreVer2> &call)
 {
-    const double from = std::floor(call.number(1, -1e6, 1e6));
-    const double to = std::floor(call.number(2, -1e6, 1e6)) + 1;
-    call.setResult(statement(ctx.storage.db(), call.int32(0), from, to));
+    const double from = std::floor(call.number("TARIH1", -1e6, 1e6));
+    const double to = std::floor(call.number("TARIH2", -1e6, 1e6)) + 1;
+    call.setResult(statement(ctx.storage.db(), call.int32("carino"), from, to));
 }
 
-void CariEkstreVer2Baslik(ServerContext &ctx, Call &call)
+void CariEkstreVer2Baslik(ServerContext &ctx, Call<Method::CariEkstreVer2Baslik> &call)
 {
-    const double from = std::floor(call.number(1, -1e6, 1e6));
+    const double from = std::floor(call.number("tarih1", -1e6, 1e6));
     call.setResult(queryTable(ctx.storage.db(),
                               {{"CARINO", FieldType::Int32}, {"BORC", FieldType::Float}, {"ALACAK", FieldType::Float},
                                {"BAKIYE", FieldType::Float}},
                               "SELECT ?1, COALESCE(SUM(borc), 0), COALESCE(SUM(alacak), 0), COALESCE(SUM(borc - alacak), 0) "
                               "FROM carihareket WHERE carino = ?1 AND tarih < ?2",
-                              call.int32(0), from));
+                              call.int32("carino"), from));
 }
 
-void FaturaGetir(ServerContext &ctx, Call &call)
+void FaturaGetir(ServerContext &ctx, Call<Method::FaturaGetir> &call)
 {
     const QList<FieldDef> defs = fieldDefs({
         {"OEMNO", FieldType::Text, 50}, {"STOKADI", FieldType::Text, 150}, {"FINISHKOD", FieldType::Text, 50},
@@ -209,7 +209,7 @@ void FaturaGetir(ServerContext &ctx, Call &call)
                  "f.carino, f.idno FROM faturasatir l JOIN fatura f ON f.idno = l.idno JOIN stok s ON s.stokno = l.stokno "
                  "LEFT JOIN siparis o ON o.idno = f.siparis LEFT JOIN satici sp ON sp.saticino = f.saticino "
                  "WHERE l.idno = ?1 AND (?2 = 0 OR f.carino = ?2) ORDER BY l.sirano");
-    st.bind(1, call.int32(1)).bind(2, call.int32(0));
+    st.bind(1, call.int32("idnosu")).bind(2, call.int32("carino"));
     remote::TableWriter w(defs);
     while (st.step()) {
         const double rates[4] = {st.real(9), st.real(10), 0, 0};
@@ -252,10 +252,10 @@ void FaturaGetir(ServerContext &ctx, Call &call)
     call.setResult(remote::RawJson{w.finish()});
 }
 
-void FaturaAltGetir(ServerContext &ctx, Call &call)
+void FaturaAltGetir(ServerContext &ctx, Call<Method::FaturaAltGetir> &call)
 {
     Statement st(ctx.storage.db(), "SELECT miktar, birimfiyat, ind1, ind2, kdv FROM faturasatir WHERE idno = ? ORDER BY sirano");
-    st.bind(1, call.int32(0));
+    st.bind(1, call.int32("idnosu"));
     double gross = 0, discount = 0, net = 0, vat = 0, total = 0;
     while (st.step()) {
         const double rates[4] = {st.real(2), st.real(3), 0, 0};
@@ -275,7 +275,7 @@ void FaturaAltGetir(ServerContext &ctx, Call &call)
     call.setResult(remote::RawJson{w.finish()});
 }
 
-void Tahsilat(ServerContext &ctx, Call &call)
+void Tahsilat(ServerContext &ctx, Call<Method::Tahsilat> &call)
 {
     call.setResult(queryTable(ctx.storage.db(),
                               {{"Tarih", FieldType::Date}, {"Türü", FieldType::Text, 20}, {"Cins", FieldType::Text, 30},
@@ -286,37 +286,37 @@ void Tahsilat(ServerContext &ctx, Call &call)
                               "printf('%02d:%02d', CAST((tarih - CAST(tarih AS INTEGER)) * 24 AS INTEGER), "
                               "CAST((tarih - CAST(tarih AS INTEGER)) * 1440 AS INTEGER) % 60), 'TL', 1.0, tutar "
                               "FROM tahsilat WHERE idno = ?",
-                              call.int32(0)));
+                              call.int32("idnosu")));
 }
 
-void SanalposSiranoVer(ServerContext &ctx, Call &call)
+void SanalposSiranoVer(ServerContext &ctx, Call<Method::SanalposSiranoVer> &call)
 {
     Statement st(ctx.storage.db(), "SELECT sirano FROM sanalpos WHERE tahsilat = ?");
-    st.bind(1, call.int32(0));
+    st.bind(1, call.int32("idnosu"));
     call.setResult(st.step() ? st.int64(0) : qint64(0));
 }
 
-void SAnalPosPdfVer(ServerContext &ctx, Call &call)
+void SAnalPosPdfVer(ServerContext &ctx, Call<Method::SAnalPosPdfVer> &call)
 {
-    const QByteArray pdf = receiptPdf(ctx.storage.db(), call.int32(0));
-    call.setOut(1, qint64(pdf.size()));
+    const QByteArray pdf = receiptPdf(ctx.storage.db(), call.int32("sirano"));
+    call.setOut("boy", qint64(pdf.size()));
     call.setResult(pdf);
 }
 
-void BakiyelerVer(ServerContext &ctx, Call &call)
+void BakiyelerVer(ServerContext &ctx, Call<Method::BakiyelerVer> &call)
 {
-    call.setResult(lineTable(orderLines(ctx.storage.db(), std::max(1, call.int32(0)), 0, 0, true), LineColumns::Order));
+    call.setResult(lineTable(orderLines(ctx.storage.db(), std::max(1, call.int32("carino")), 0, 0, true), LineColumns::Order));
 }
 
-void BakiyelerVer2(ServerContext &ctx, Call &call)
+void BakiyelerVer2(ServerContext &ctx, Call<Method::BakiyelerVer2> &call)
 {
-    call.setResult(lineTable(orderLines(ctx.storage.db(), std::max(1, call.int32(0)), 0, 0, true), LineColumns::Order));
+    call.setResult(lineTable(orderLines(ctx.storage.db(), std::max(1, call.int32("carino")), 0, 0, true), LineColumns::Order));
 }
 
-void BakiyeDuzenle(ServerContext &ctx, Call &call)
+void BakiyeDuzenle(ServerContext &ctx, Call<Method::BakiyeDuzenle> &call)
 {
-    const TSonucBilgisi &s = call.session(0);
-    const qint32 line = call.int32(3);
+    const TSonucBilgisi &s = call.session("k");
+    const qint32 line = call.int32("siparissirano");
     call.setResult(changeBalance(ctx, s, line, [&](Database &db) {
         Statement st(db, "UPDATE siparissatir SET kalan = 0 WHERE sirano = ?");
         st.bind(1, line);
@@ -324,12 +324,12 @@ void BakiyeDuzenle(ServerContext &ctx, Call &call)
     }));
 }
 
-void BakiyeDegistir(ServerContext &ctx, Call &call)
+void BakiyeDegistir(ServerContext &ctx, Call<Method::BakiyeDegistir> &call)
 {
-    const TSonucBilgisi &s = call.session(0);
-    const qint32 line = call.int32(3);
-    call.number(4, 0, 1e6);
-    const double balance = call.number(5, 0, 1e6);
+    const TSonucBilgisi &s = call.session("k");
+    const qint32 line = call.int32("siparissirano");
+    call.number("Adet", 0, 1e6);
+    const double balance = call.number("Bakiye", 0, 1e6);
     call.setResult(changeBalance(ctx, s, line, [&](Database &db) {
         Statement st(db, "UPDATE siparissatir SET kalan = ?1, miktar = teslimedilen + ?1 WHERE sirano = ?2");
         st.bindAll(balance, line);
@@ -338,12 +338,12 @@ void BakiyeDegistir(ServerContext &ctx, Call &call)
 }
 
 // Only the senior salesperson (customer type 2) changes prices.
-void BakiyeFiyatDegistir(ServerContext &ctx, Call &call)
+void BakiyeFiyatDegistir(ServerContext &ctx, Call<Method::BakiyeFiyatDegistir> &call)
 {
-    const TSonucBilgisi &s = call.session(0);
-    const qint32 line = call.int32(3);
-    const double price = call.number(7, 0, 1e9);
-    const double rate = call.number(8, 0, 100);
+    const TSonucBilgisi &s = call.session("k");
+    const qint32 line = call.int32("siparissirano");
+    const double price = call.number("fiyat", 0, 1e9);
+    const double rate = call.number("ind", 0, 100);
     if (s.FMusteriTipi != 2) {
         call.setResult(qint64(0));
         return;
@@ -355,22 +355,22 @@ void BakiyeFiyatDegistir(ServerContext &ctx, Call &call)
     }));
 }
 
-void CariVadeGunGecmismiBul(ServerContext &ctx, Call &call)
+void CariVadeGunGecmismiBul(ServerContext &ctx, Call<Method::CariVadeGunGecmismiBul> &call)
 {
-    call.setResult(overdueWarning(ctx.storage.db(), call.int32(0), std::floor(dayNumberNow())));
+    call.setResult(overdueWarning(ctx.storage.db(), call.int32("carino"), std::floor(dayNumberNow())));
 }
 
-void CariDurumVer(ServerContext &ctx, Call &call)
+void CariDurumVer(ServerContext &ctx, Call<Method::CariDurumVer> &call)
 {
-    const double b = customerBalance(ctx.storage.db(), call.int32(0));
+    const double b = customerBalance(ctx.storage.db(), call.int32("carino"));
     call.setResult(trMoney(std::fabs(b)) + (b > 0 ? QStringLiteral(" TL (B)") : b < 0 ? QStringLiteral(" TL (A)") : QStringLiteral(" TL")));
 }
 
 // Empty when orders are taken from the customer, otherwise the reason.
-void SiparisAlinirmi(ServerContext &ctx, Call &call)
+void SiparisAlinirmi(ServerContext &ctx, Call<Method::SiparisAlinirmi> &call)
 {
     Database &db = ctx.storage.db();
-    const qint32 carino = call.int32(0);
+    const qint32 carino = call.int32("carino");
     Statement known(db, "SELECT 1 FROM cari WHERE carino = ?");
     known.bind(1, carino);
     if (!known.step()) {

@@ -100,67 +100,74 @@ qint32 saveOrder(ServerContext &ctx, qint32 carino, qint32 teslim, qint32 kargo,
     });
 }
 
+// The four discount rates are checked for range only: the server prices lines itself.
+template <Method M> void checkRates(const Call<M> &call)
+{
+    call.number("ind1", 0, 100);
+    call.number("ind2", 0, 100);
+    call.number("ind3", 0, 100);
+    call.number("ind4", 0, 100);
+}
+
 } // namespace
 
-void SepetVer(ServerContext &ctx, Call &call)
+void SepetVer(ServerContext &ctx, Call<Method::SepetVer> &call)
 {
-    call.setResult(lineTable(basketLines(ctx.storage.db(), call.int32(0)), LineColumns::Basket));
+    call.setResult(lineTable(basketLines(ctx.storage.db(), call.int32("carino")), LineColumns::Basket));
 }
 
-void SepetVer2(ServerContext &ctx, Call &call)
+void SepetVer2(ServerContext &ctx, Call<Method::SepetVer2> &call)
 {
-    call.setResult(lineTable(basketLines(ctx.storage.db(), call.int32(0)), LineColumns::Basket));
+    call.setResult(lineTable(basketLines(ctx.storage.db(), call.int32("carino")), LineColumns::Basket));
 }
 
-void SepetMobilVer(ServerContext &ctx, Call &call)
+void SepetMobilVer(ServerContext &ctx, Call<Method::SepetMobilVer> &call)
 {
     auto list = std::make_unique<TMobilSepetler>();
-    for (const OrderLine &l : basketLines(ctx.storage.db(), call.int32(0)))
+    for (const OrderLine &l : basketLines(ctx.storage.db(), call.int32("carino")))
         list->items().push_back(toMobilSepet(l));
     call.setResult(remote::RecordPtr(std::move(list)));
 }
 
-void SepetEkle(ServerContext &ctx, Call &call)
+void SepetEkle(ServerContext &ctx, Call<Method::SepetEkle> &call)
 {
-    const double miktar = call.number(5, 0.001, maxQuantity);
-    call.number(6, 0, 100);        // kdv
-    call.number(7, 0, 1e9);        // fiyat
-    call.number(8, 0, 100);        // indirim
-    call.setResult(addLine(ctx, call.session(0), call.int32(1), call.int32(2), miktar, call.int32(9)));
+    const double miktar = call.number("miktar", 0.001, maxQuantity);
+    call.number("kdv", 0, 100);
+    call.number("fiyat", 0, 1e9);
+    call.number("indirim", 0, 100);
+    call.setResult(addLine(ctx, call.session("bilgim"), call.int32("carino"), call.int32("stokno"), miktar, call.int32("verenid")));
 }
 
-void SepetEkle2(ServerContext &ctx, Call &call)
+void SepetEkle2(ServerContext &ctx, Call<Method::SepetEkle2> &call)
 {
-    const double miktar = call.number(5, 0.001, maxQuantity);
-    call.number(6, 0, 100);
-    call.number(7, 0, 1e9);
-    for (int i : {8, 11, 12, 13})
-        call.number(i, 0, 100);
-    call.setResult(addLine(ctx, call.session(0), call.int32(1), call.int32(2), miktar, call.int32(9)));
+    const double miktar = call.number("miktar", 0.001, maxQuantity);
+    call.number("kdv", 0, 100);
+    call.number("fiyat", 0, 1e9);
+    checkRates(call);
+    call.setResult(addLine(ctx, call.session("bilgim"), call.int32("carino"), call.int32("stokno"), miktar, call.int32("verenid")));
 }
 
-void SepetGuncelle(ServerContext &ctx, Call &call)
+void SepetGuncelle(ServerContext &ctx, Call<Method::SepetGuncelle> &call)
 {
-    call.session(0);
-    const double miktar = call.number(5, 0.001, maxQuantity);
-    call.setResult(changeLine(ctx, call.int32(1), call.int32(10), miktar));
+    call.session("bilgim");
+    const double miktar = call.number("miktar", 0.001, maxQuantity);
+    call.setResult(changeLine(ctx, call.int32("carino"), call.int32("_sepetsirano"), miktar));
 }
 
-void SepetGuncelle2(ServerContext &ctx, Call &call)
+void SepetGuncelle2(ServerContext &ctx, Call<Method::SepetGuncelle2> &call)
 {
-    call.session(0);
-    const double miktar = call.number(5, 0.001, maxQuantity);
-    for (int i : {8, 11, 12, 13})
-        call.number(i, 0, 100);
-    call.setResult(changeLine(ctx, call.int32(1), call.int32(10), miktar));
+    call.session("bilgim");
+    const double miktar = call.number("miktar", 0.001, maxQuantity);
+    checkRates(call);
+    call.setResult(changeLine(ctx, call.int32("carino"), call.int32("_sepetsirano"), miktar));
 }
 
-void SepetSecimGuncelle(ServerContext &ctx, Call &call)
+void SepetSecimGuncelle(ServerContext &ctx, Call<Method::SepetSecimGuncelle> &call)
 {
-    const qint32 line = call.int32(0);
-    const qint32 secim = call.int32(1);
+    const qint32 line = call.int32("sirano");
+    const qint32 secim = call.int32("secim");
     if (secim != 0 && secim != 1)
-        call.refuse(1, QStringLiteral("must be 0 or 1"));
+        call.refuse("secim", QStringLiteral("must be 0 or 1"));
     ctx.storage.write([&](Database &db) {
         Statement st(db, "UPDATE sepet SET sec = ? WHERE sirano = ?");
         st.bindAll(secim, line);
@@ -168,10 +175,10 @@ void SepetSecimGuncelle(ServerContext &ctx, Call &call)
     });
 }
 
-void SepetSatirSil(ServerContext &ctx, Call &call)
+void SepetSatirSil(ServerContext &ctx, Call<Method::SepetSatirSil> &call)
 {
-    const TSonucBilgisi &s = call.session(0);
-    const qint32 line = call.int32(1);
+    const TSonucBilgisi &s = call.session("bilgi");
+    const qint32 line = call.int32("satirno");
     call.setResult(ctx.storage.write([&](Database &db) -> qint64 {
         Statement st(db, "DELETE FROM sepet WHERE sirano = ? AND carino = ?");
         st.bindAll(line, s.FCARINO);
@@ -180,9 +187,9 @@ void SepetSatirSil(ServerContext &ctx, Call &call)
     }));
 }
 
-void SepetHepsiniSil(ServerContext &ctx, Call &call)
+void SepetHepsiniSil(ServerContext &ctx, Call<Method::SepetHepsiniSil> &call)
 {
-    const TSonucBilgisi &s = call.session(0);
+    const TSonucBilgisi &s = call.session("bilgi");
     call.setResult(ctx.storage.write([&](Database &db) -> qint64 {
         Statement st(db, "DELETE FROM sepet WHERE carino = ?");
         st.bind(1, s.FCARINO);
@@ -191,20 +198,22 @@ void SepetHepsiniSil(ServerContext &ctx, Call &call)
     }));
 }
 
-void CikisGonder(ServerContext &, Call &call)
+void CikisGonder(ServerContext &, Call<Method::CikisGonder> &call)
 {
-    call.session(0);
+    call.session("bilgi");
 }
 
-void SiparisKaydet(ServerContext &ctx, Call &call)
+void SiparisKaydet(ServerContext &ctx, Call<Method::SiparisKaydet> &call)
 {
-    call.session(0);
-    call.setResult(saveOrder(ctx, call.int32(1), call.int32(2), call.int32(3), call.text(4), call.int32(5), call.int32(6)) > 0);
+    call.session("BB");
+    call.setResult(saveOrder(ctx, call.int32("_carino"), call.int32("_teslim"), call.int32("_kargo"), call.text("_aciklama"),
+                             call.int32("_verenid"), call.int32("_kargoyeni"))
+                   > 0);
 }
 
 // A mobile order for customer `idnosu` with the default choices: the second delivery option and the
 // first firm of the first cargo type. The new order number, 0 when nothing was ordered.
-void MobilSiparisKaydet(ServerContext &ctx, Call &call)
+void MobilSiparisKaydet(ServerContext &ctx, Call<Method::MobilSiparisKaydet> &call)
 {
     Database &db = ctx.storage.db();
     const qint32 teslim = qint32(queryInt(db, "SELECT id FROM teslim ORDER BY id LIMIT 1 OFFSET 1",
@@ -214,28 +223,28 @@ void MobilSiparisKaydet(ServerContext &ctx, Call &call)
         call.setResult(qint64(0));
         return;
     }
-    call.setResult(qint64(saveOrder(ctx, call.int32(0), teslim, firm.int32(1), QStringLiteral("Mobil sipariş"), 0, firm.int32(0))));
+    call.setResult(qint64(saveOrder(ctx, call.int32("idnosu"), teslim, firm.int32(1), QStringLiteral("Mobil sipariş"), 0, firm.int32(0))));
 }
 
-void TeslimVer(ServerContext &ctx, Call &call)
+void TeslimVer(ServerContext &ctx, Call<Method::TeslimVer> &call)
 {
     call.setResult(queryTable(ctx.storage.db(), {{"ID", FieldType::Int32}, {"ADI", FieldType::Text, 50}},
                               "SELECT id, adi FROM teslim ORDER BY id"));
 }
 
-void KargoVer(ServerContext &ctx, Call &call)
+void KargoVer(ServerContext &ctx, Call<Method::KargoVer> &call)
 {
     call.setResult(queryTable(ctx.storage.db(), {{"ID", FieldType::Int32}, {"ADI", FieldType::Text, 50}},
                               "SELECT id, adi FROM kargotur ORDER BY id"));
 }
 
-void KargolarVer(ServerContext &ctx, Call &call)
+void KargolarVer(ServerContext &ctx, Call<Method::KargolarVer> &call)
 {
     call.setResult(queryTable(ctx.storage.db(),
                               {{"SIRANO", FieldType::Int32}, {"ADI", FieldType::Text, 50}, {"UYARI", FieldType::Text, 250},
                                {"KARGOTUR", FieldType::Int32}},
                               "SELECT sirano, adi, uyari, kargotur FROM kargofirma WHERE kargotur = ? ORDER BY sirano",
-                              call.int32(0)));
+                              call.int32("gn")));
 }
 
 } // namespace telmora::server::methods

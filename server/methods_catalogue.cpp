@@ -80,38 +80,38 @@ QString textList(Database &db, const char *sql, const QString &arg = {})
 
 } // namespace
 
-void StokAra(ServerContext &ctx, Call &call)
+void StokAra(ServerContext &ctx, Call<Method::StokAra> &call)
 {
     bool ok = false;
-    const QString carinoText = call.text(1).trimmed();
+    const QString carinoText = call.text("carino").trimmed();
     const qint32 carino = carinoText.isEmpty() ? 0 : carinoText.toInt(&ok);
     if (!carinoText.isEmpty() && !ok)
-        call.refuse(1, QStringLiteral("must be a customer number"));
+        call.refuse("carino", QStringLiteral("must be a customer number"));
     TSonucBilgisi s;
     s.FCARINO = carino;
-    s.FMusteriTipi = call.int32(2) == 4 ? 4 : 3;
-    call.setResult(search(ctx, call.text(0), s));
+    s.FMusteriTipi = call.int32("satici") == 4 ? 4 : 3;
+    call.setResult(search(ctx, call.text("kod"), s));
 }
 
-void StokAraZentil(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
-void StokAraGetir(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
-void StokAraVexaro2(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
-void Lumidar(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
-void StokAraQuorin(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
-void StokAraVexaro(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
-void BrindelStokAraGetir(ServerContext &ctx, Call &call) { call.setResult(search(ctx, call.text(0), call.session(1))); }
+void StokAraZentil(ServerContext &ctx, Call<Method::StokAraZentil> &call) { call.setResult(search(ctx, call.text("kod"), call.session("bilgi"))); }
+void StokAraGetir(ServerContext &ctx, Call<Method::StokAraGetir> &call) { call.setResult(search(ctx, call.text("kod"), call.session("bilgi"))); }
+void StokAraVexaro2(ServerContext &ctx, Call<Method::StokAraVexaro2> &call) { call.setResult(search(ctx, call.text("kod"), call.session("bilgi"))); }
+void Lumidar(ServerContext &ctx, Call<Method::Lumidar> &call) { call.setResult(search(ctx, call.text("kod"), call.session("bilgi"))); }
+void StokAraQuorin(ServerContext &ctx, Call<Method::StokAraQuorin> &call) { call.setResult(search(ctx, call.text("kod"), call.session("bilgi"))); }
+void StokAraVexaro(ServerContext &ctx, Call<Method::StokAraVexaro> &call) { call.setResult(search(ctx, call.text("kod"), call.session("bilgi"))); }
+void BrindelStokAraGetir(ServerContext &ctx, Call<Method::BrindelStokAraGetir> &call) { call.setResult(search(ctx, call.text("kod"), call.session("bilgi"))); }
 
-void StokAraGetirQZV(ServerContext &ctx, Call &call)
+void StokAraGetirQZV(ServerContext &ctx, Call<Method::StokAraGetirQZV> &call)
 {
     StockFilter f;
-    f.department = call.text(1).trimmed();
-    f.mainGroup = call.text(2).trimmed();
-    f.subGroup = call.text(3).trimmed();
-    f.campaignOnly = call.flag(4);
-    f.newOnly = call.flag(5);
-    f.inStockOnly = call.flag(6);
-    f.withPicture = call.flag(7);
-    call.setResult(search(ctx, call.text(0), call.session(8), f));
+    f.department = call.text("_deparman").trimmed();
+    f.mainGroup = call.text("_anagrup").trimmed();
+    f.subGroup = call.text("_altgrup").trimmed();
+    f.campaignOnly = call.flag("_kampanya");
+    f.newOnly = call.flag("_yeni");
+    f.inStockOnly = call.flag("_var");
+    f.withPicture = call.flag("_resim");
+    call.setResult(search(ctx, call.text("kod"), call.session("bilgi"), f));
 }
 
 static remote::RawJson newItems(ServerContext &ctx, qint32 carino)
@@ -120,10 +120,10 @@ static remote::RawJson newItems(ServerContext &ctx, qint32 carino)
     return stockTable(loadStockWhere(db, "s.yeni <> 0", customerTerms(db, carino), maxSearchRows));
 }
 
-void YenilerVer(ServerContext &ctx, Call &call) { call.setResult(newItems(ctx, call.int32(0))); }
-void QuorinYenilerVer(ServerContext &ctx, Call &call) { call.setResult(newItems(ctx, call.int32(0))); }
-void YenilerVerMobile(ServerContext &ctx, Call &call) { call.setResult(newItems(ctx, call.int32(0))); }
-void YenilerVer2(ServerContext &ctx, Call &call) { call.setResult(newItems(ctx, call.int32(0))); }
+void YenilerVer(ServerContext &ctx, Call<Method::YenilerVer> &call) { call.setResult(newItems(ctx, call.int32("carino"))); }
+void QuorinYenilerVer(ServerContext &ctx, Call<Method::QuorinYenilerVer> &call) { call.setResult(newItems(ctx, call.int32("carino"))); }
+void YenilerVerMobile(ServerContext &ctx, Call<Method::YenilerVerMobile> &call) { call.setResult(newItems(ctx, call.int32("carino"))); }
+void YenilerVer2(ServerContext &ctx, Call<Method::YenilerVer2> &call) { call.setResult(newItems(ctx, call.int32("carino"))); }
 
 // `satici` carries the customer type: type 4 accounts get no campaign prices, so no campaign list.
 static remote::RawJson campaignItems(ServerContext &ctx, qint32 carino, qint32 customerType)
@@ -135,120 +135,120 @@ static remote::RawJson campaignItems(ServerContext &ctx, qint32 carino, qint32 c
     return stockTable(loadStockWhere(db, "s.kampanya <> 0 AND s.kampfiyat > 0", terms, maxSearchRows));
 }
 
-void KampanyaliVer(ServerContext &ctx, Call &call) { call.setResult(campaignItems(ctx, call.int32(0), call.int32(1))); }
-void KampanyaliVer2(ServerContext &ctx, Call &call) { call.setResult(campaignItems(ctx, call.int32(0), call.int32(1))); }
-void QuorinKampanyaliVer(ServerContext &ctx, Call &call) { call.setResult(campaignItems(ctx, call.int32(0), call.int32(1))); }
-void KampanyaliVermMobil(ServerContext &ctx, Call &call) { call.setResult(campaignItems(ctx, call.int32(0), call.int32(1))); }
+void KampanyaliVer(ServerContext &ctx, Call<Method::KampanyaliVer> &call) { call.setResult(campaignItems(ctx, call.int32("cario"), call.int32("satici"))); }
+void KampanyaliVer2(ServerContext &ctx, Call<Method::KampanyaliVer2> &call) { call.setResult(campaignItems(ctx, call.int32("cario"), call.int32("satici"))); }
+void QuorinKampanyaliVer(ServerContext &ctx, Call<Method::QuorinKampanyaliVer> &call) { call.setResult(campaignItems(ctx, call.int32("cario"), call.int32("satici"))); }
+void KampanyaliVermMobil(ServerContext &ctx, Call<Method::KampanyaliVermMobil> &call) { call.setResult(campaignItems(ctx, call.int32("cario"), call.int32("satici"))); }
 
-void ResimVer5(ServerContext &ctx, Call &call)
+void ResimVer5(ServerContext &ctx, Call<Method::ResimVer5> &call)
 {
-    const QByteArray jpeg = pictureOf(ctx.storage.db(), call.int32(0));
-    call.setOut(1, qint64(jpeg.size()));
+    const QByteArray jpeg = pictureOf(ctx.storage.db(), call.int32("stokno"));
+    call.setOut("boy", qint64(jpeg.size()));
     call.setResult(jpeg);
 }
 
-void ResimVer6(ServerContext &ctx, Call &call)
+void ResimVer6(ServerContext &ctx, Call<Method::ResimVer6> &call)
 {
-    const QByteArray jpeg = pictureOf(ctx.storage.db(), call.int32(0));
+    const QByteArray jpeg = pictureOf(ctx.storage.db(), call.int32("stokno"));
     QJsonArray bytes;
     for (char c : jpeg)
         bytes.append(int(uchar(c)));
-    call.setOut(1, qint64(jpeg.size()));
+    call.setOut("boy", qint64(jpeg.size()));
     call.setResult(bytes);
 }
 
-void BuyukResimVer(ServerContext &ctx, Call &call)
+void BuyukResimVer(ServerContext &ctx, Call<Method::BuyukResimVer> &call)
 {
-    const QByteArray jpeg = pictureOf(ctx.storage.db(), call.int32(0));
-    call.setOut(1, qint64(jpeg.size()));
+    const QByteArray jpeg = pictureOf(ctx.storage.db(), call.int32("stokno"));
+    call.setOut("boy", qint64(jpeg.size()));
     call.setResult(hexText(jpeg));
 }
 
-void KucukResimVer(ServerContext &ctx, Call &call)
+void KucukResimVer(ServerContext &ctx, Call<Method::KucukResimVer> &call)
 {
-    call.setResult(hexText(smallPicture(pictureOf(ctx.storage.db(), call.int32(0)))));
+    call.setResult(hexText(smallPicture(pictureOf(ctx.storage.db(), call.int32("stokno")))));
 }
 
 // The picture over plain HTTP is the web side's job; the call only checks the stock exists.
-void HttpResimVer(ServerContext &ctx, Call &call)
+void HttpResimVer(ServerContext &ctx, Call<Method::HttpResimVer> &call)
 {
     Statement st(ctx.storage.db(), "SELECT 1 FROM stok WHERE stokno = ?");
-    st.bind(1, call.int32(0));
+    st.bind(1, call.int32("stokno"));
     if (!st.step())
-        call.refuse(0, QStringLiteral("names no stock"));
+        call.refuse("stokno", QStringLiteral("names no stock"));
 }
 
-void MobilStokara(ServerContext &ctx, Call &call)
+void MobilStokara(ServerContext &ctx, Call<Method::MobilStokara> &call)
 {
-    const int from = call.int32(2);
-    const int count = call.int32(3);
-    auto list = std::make_unique<TMobilStoklar>(mobilePage(ctx, call.text(0), call.session(1), from, std::min(count, maxSearchRows)));
+    const int from = call.int32("neresi");
+    const int count = call.int32("nekadar");
+    auto list = std::make_unique<TMobilStoklar>(mobilePage(ctx, call.text("kod"), call.session("bilgi"), from, std::min(count, maxSearchRows)));
     call.setResult(remote::RecordPtr(std::move(list)));
 }
 
-void MobilStokaraAdimli(ServerContext &ctx, Call &call)
+void MobilStokaraAdimli(ServerContext &ctx, Call<Method::MobilStokaraAdimli> &call)
 {
     // neresi / nekadar narrow the search window; ilk / Adet page inside it.
-    const int from = int(std::min<qint64>(qint64(std::max(0, call.int32(2))) + std::max(0, call.int32(4)), INT32_MAX));
-    const int count = std::min(call.int32(5), std::min(std::max(0, call.int32(3)), maxSearchRows));
+    const int from = int(std::min<qint64>(qint64(std::max(0, call.int32("neresi"))) + std::max(0, call.int32("ilk")), INT32_MAX));
+    const int count = std::min(call.int32("Adet"), std::min(std::max(0, call.int32("nekadar")), maxSearchRows));
     int total = 0;
-    auto list = std::make_unique<TMobilStoklar>(mobilePage(ctx, call.text(0), call.session(1), from, count, &total));
-    call.setOut(6, from + int(list->items().size()) < total);
-    call.setOut(7, qint64(total));
+    auto list = std::make_unique<TMobilStoklar>(mobilePage(ctx, call.text("kod"), call.session("bilgi"), from, count, &total));
+    call.setOut("kalan", from + int(list->items().size()) < total);
+    call.setOut("toplam", qint64(total));
     call.setResult(remote::RecordPtr(std::move(list)));
 }
 
-void MobilStokNoAra(ServerContext &ctx, Call &call)
+void MobilStokNoAra(ServerContext &ctx, Call<Method::MobilStokNoAra> &call)
 {
     Database &db = ctx.storage.db();
-    const std::vector<StockRow> rows = loadStock(db, {call.int32(0)}, termsOf(db, call.session(1)));
+    const std::vector<StockRow> rows = loadStock(db, {call.int32("stokno")}, termsOf(db, call.session("bilgi")));
     if (rows.empty())
         call.setResult(std::monostate{});
     else
         call.setResult(remote::RecordPtr(std::make_unique<TMobilStok>(toMobilStok(rows.front()))));
 }
 
-void MobilStokaraGeri(ServerContext &ctx, Call &call)
+void MobilStokaraGeri(ServerContext &ctx, Call<Method::MobilStokaraGeri> &call)
 {
     // The callback is told nothing during the call; the answer carries the found count.
-    const TMobilStoklar page = mobilePage(ctx, call.text(0), call.session(1), std::max(0, call.int32(2)),
-                                          std::min(std::max(0, call.int32(3)), maxSearchRows));
+    const TMobilStoklar page = mobilePage(ctx, call.text("kod"), call.session("bilgi"), std::max(0, call.int32("neresi")),
+                                          std::min(std::max(0, call.int32("nekadar")), maxSearchRows));
     call.setResult(qint64(page.items().size()));
 }
 
-void DepartmanlariGetir(ServerContext &ctx, Call &call)
+void DepartmanlariGetir(ServerContext &ctx, Call<Method::DepartmanlariGetir> &call)
 {
     call.setResult(queryTable(ctx.storage.db(), {{"DEPARTMAN", FieldType::Text, 50}, {"ADET", FieldType::Int32}},
                               "SELECT departman, COUNT(*) FROM stok GROUP BY departman ORDER BY departman"));
 }
 
-void DepartmanlariVer(ServerContext &ctx, Call &call)
+void DepartmanlariVer(ServerContext &ctx, Call<Method::DepartmanlariVer> &call)
 {
     call.setResult(textList(ctx.storage.db(), "SELECT DISTINCT departman FROM stok ORDER BY departman"));
 }
 
-void AnaGrupVer(ServerContext &ctx, Call &call)
+void AnaGrupVer(ServerContext &ctx, Call<Method::AnaGrupVer> &call)
 {
     call.setResult(textList(ctx.storage.db(), "SELECT DISTINCT anagrup FROM stok ORDER BY anagrup"));
 }
 
-void AltGrupVer(ServerContext &ctx, Call &call)
+void AltGrupVer(ServerContext &ctx, Call<Method::AltGrupVer> &call)
 {
     call.setResult(textList(ctx.storage.db(), "SELECT DISTINCT altgrup FROM stok WHERE anagrup = ? ORDER BY altgrup",
-                            call.text(0)));
+                            call.text("anagrup")));
 }
 
-void QuorindeAra(ServerContext &ctx, Call &call)
+void QuorindeAra(ServerContext &ctx, Call<Method::QuorindeAra> &call)
 {
     TSonucBilgisi s; // no customer: list prices
-    call.setResult(search(ctx, call.text(0), s));
+    call.setResult(search(ctx, call.text("s"), s));
 }
 
-void AramaGonderAl(ServerContext &ctx, Call &call)
+void AramaGonderAl(ServerContext &ctx, Call<Method::AramaGonderAl> &call)
 {
-    const TSonucBilgisi &s = call.session(0);
-    const QString text = call.text(1).left(200);
-    const qint32 count = call.int32(2);
+    const TSonucBilgisi &s = call.session("b");
+    const QString text = call.text("kod").left(200);
+    const qint32 count = call.int32("Adet");
     ctx.storage.write([&](Database &db) {
         Statement st(db, "INSERT INTO arama_log (tarih, kullanici, kod, adet) VALUES (?, ?, ?, ?)");
         st.bindAll(dayNumberNow(), s.FSirano, text, count);

@@ -93,22 +93,23 @@ remote::RawJson customerTable(Database &db, const TSonucBilgisi &s, const char *
     return remote::RawJson{w.finish()};
 }
 
-double dayArg(Call &call, int i)
+// A date argument as its day number.
+template <Method M> double dayArg(const Call<M> &call, std::type_identity_t<ParamName<M, ParamUse::Double>> name)
 {
-    return std::floor(call.number(i, -1e6, 1e6));
+    return std::floor(call.number(name, -1e6, 1e6));
 }
 
 } // namespace
 
-void CariAra(ServerContext &ctx, Call &call)
+void CariAra(ServerContext &ctx, Call<Method::CariAra> &call)
 {
-    call.setResult(customerTable(ctx.storage.db(), call.session(0), "?1 = ?1", 0, call.text(1)));
+    call.setResult(customerTable(ctx.storage.db(), call.session("bil"), "?1 = ?1", 0, call.text("aranan")));
 }
 
-void CariSepetVer(ServerContext &ctx, Call &call)
+void CariSepetVer(ServerContext &ctx, Call<Method::CariSepetVer> &call)
 {
-    const TSonucBilgisi &s = call.session(0);
-    const qint32 n = call.int32(1);
+    const TSonucBilgisi &s = call.session("bil");
+    const qint32 n = call.int32("n");
     if (n == 1)
         call.setResult(customerTable(ctx.storage.db(), s, "EXISTS (SELECT 1 FROM sepet b WHERE b.carino = c.carino) AND ?1 = ?1", 0));
     else if (n >= 2 && n <= 7)
@@ -116,12 +117,12 @@ void CariSepetVer(ServerContext &ctx, Call &call)
                                      "EXISTS (SELECT 1 FROM siparis o WHERE o.carino = c.carino AND o.durum = ?1)", n - 1,
                                      QString(), true));
     else
-        call.refuse(1, QStringLiteral("must be a list number from 1 to 7"));
+        call.refuse("n", QStringLiteral("must be a list number from 1 to 7"));
 }
 
-void SepetSayisi(ServerContext &ctx, Call &call)
+void SepetSayisi(ServerContext &ctx, Call<Method::SepetSayisi> &call)
 {
-    const TSonucBilgisi &s = call.session(0);
+    const TSonucBilgisi &s = call.session("bil");
     // Customers with basket lines; a customer account sees only its own.
     Statement st(ctx.storage.db(), "SELECT COUNT(DISTINCT carino) FROM sepet WHERE ?1 < 3 OR carino = ?2");
     st.bind(1, qint64(s.FMusteriTipi)).bind(2, qint64(s.FCARINO));
@@ -129,9 +130,9 @@ void SepetSayisi(ServerContext &ctx, Call &call)
     call.setResult(st.int64(0));
 }
 
-void TusSonuclariVer(ServerContext &ctx, Call &call)
+void TusSonuclariVer(ServerContext &ctx, Call<Method::TusSonuclariVer> &call)
 {
-    const TSonucBilgisi &s = call.session(0);
+    const TSonucBilgisi &s = call.session("bil");
     // A salesperson (type 1) counts the orders of their own customers, a senior salesperson (type 2)
     // all of them, a customer account only its own.
     Statement st(ctx.storage.db(),
@@ -180,9 +181,9 @@ Counters counters(Database &db, qint32 carino, int customerType)
 }
 } // namespace
 
-void BalonGetir(ServerContext &ctx, Call &call)
+void BalonGetir(ServerContext &ctx, Call<Method::BalonGetir> &call)
 {
-    const TSonucBilgisi &s = call.session(0);
+    const TSonucBilgisi &s = call.session("bil");
     const Counters c = counters(ctx.storage.db(), s.FCARINO, s.FMusteriTipi);
     const QList<FieldDef> defs = fieldDefs({{"SEPET", FieldType::Int32}, {"YENI", FieldType::Int32}, {"KAMPANYA", FieldType::Int32},
                                             {"DUYURU", FieldType::Int32}, {"BAKIYE", FieldType::Float}});
@@ -195,22 +196,22 @@ void BalonGetir(ServerContext &ctx, Call &call)
     call.setResult(remote::RawJson{w.finish()});
 }
 
-void BalonGetir2(ServerContext &ctx, Call &call)
+void BalonGetir2(ServerContext &ctx, Call<Method::BalonGetir2> &call)
 {
     Database &db = ctx.storage.db();
-    const Counters c = counters(db, call.int32(0), 3);
-    call.setOut(1, c.basket);
-    call.setOut(2, c.fresh);
-    call.setOut(3, c.campaign);
-    call.setOut(4, c.announcements);
-    call.setOut(5, qint64(std::llround(std::min(c.outstanding, 2147483647.0))));
-    call.setOut(6, queryInt(db, "SELECT COUNT(*) FROM dosya"));
+    const Counters c = counters(db, call.int32("carino"), 3);
+    call.setOut("sepet", c.basket);
+    call.setOut("yenistok", c.fresh);
+    call.setOut("kampnayali", c.campaign);
+    call.setOut("duyuru", c.announcements);
+    call.setOut("Bakiye", qint64(std::llround(std::min(c.outstanding, 2147483647.0))));
+    call.setOut("dosya", queryInt(db, "SELECT COUNT(*) FROM dosya"));
     call.setResult(qint64(1));
 }
 
-void RaporAlinanSiparisler(ServerContext &ctx, Call &call)
+void RaporAlinanSiparisler(ServerContext &ctx, Call<Method::RaporAlinanSiparisler> &call)
 {
-    call.session(0);
+    call.session("bilgi");
     const QList<FieldDef> defs = fieldDefs({
         {"SATICIADI", FieldType::Text, 50}, {"IDNO", FieldType::Float},      {"CARINO", FieldType::Int32},
         {"TARIH", FieldType::Date},         {"KUR", FieldType::Text, 5},     {"KURTL", FieldType::Float},
@@ -220,8 +221,8 @@ void RaporAlinanSiparisler(ServerContext &ctx, Call &call)
         {"NETTUTAR", FieldType::Float},     {"TUTAR", FieldType::Float},
     });
     Database &db = ctx.storage.db();
-    const double from = dayArg(call, 1);
-    const double to = dayArg(call, 2) + 1;
+    const double from = dayArg(call, "tarih1");
+    const double to = dayArg(call, "tarih2") + 1;
     // Totals per order from its lines.
     std::map<qint32, std::pair<double, double>> totals;
     {
@@ -265,9 +266,9 @@ void RaporAlinanSiparisler(ServerContext &ctx, Call &call)
     call.setResult(remote::RawJson{w.finish()});
 }
 
-void RaporEnCokSatilanStoklar(ServerContext &ctx, Call &call)
+void RaporEnCokSatilanStoklar(ServerContext &ctx, Call<Method::RaporEnCokSatilanStoklar> &call)
 {
-    call.session(0);
+    call.session("bilgi");
     struct Sold {
         QString barkod, kod, adi, departman;
         double miktar = 0, net = 0, vat = 0;
@@ -276,7 +277,7 @@ void RaporEnCokSatilanStoklar(ServerContext &ctx, Call &call)
     Statement l(ctx.storage.db(),
                 "SELECT l.stokno, s.barkodno, s.kod, s.adi, s.departman, l.miktar, l.birimfiyat, l.ind1, l.ind2, l.ind3, "
                 "l.ind4, l.kdv FROM siparissatir l JOIN stok s ON s.stokno = l.stokno WHERE l.tarih >= ? AND l.tarih < ?");
-    l.bind(1, dayArg(call, 1)).bind(2, dayArg(call, 2) + 1);
+    l.bind(1, dayArg(call, "tarih1")).bind(2, dayArg(call, "tarih2") + 1);
     while (l.step()) {
         Sold &s = sold[l.int32(0)];
         s.barkod = QString::number(l.int64(1));
@@ -311,21 +312,22 @@ void RaporEnCokSatilanStoklar(ServerContext &ctx, Call &call)
     call.setResult(remote::RawJson{w.finish()});
 }
 
-void RaporGetir(ServerContext &ctx, Call &call)
+void RaporGetir(ServerContext &ctx, Call<Method::RaporGetir> &call)
 {
-    const qint32 raporno = call.int32(0);
-    call.int32(1);
-    call.int32(2);
-    const QByteArray pdf = reportPdf(ctx.storage.db(), raporno, call.int32(3), call.text(4), dayArg(call, 5), dayArg(call, 6));
-    call.setOut(7, qint64(pdf.size()));
+    const qint32 raporno = call.int32("raporno");
+    call.int32("bolum");
+    call.int32("idno");
+    const QByteArray pdf = reportPdf(ctx.storage.db(), raporno, call.int32("carino"), call.text("saticiadi"),
+                                     dayArg(call, "tarih1"), dayArg(call, "tarih2"));
+    call.setOut("size", qint64(pdf.size()));
     call.setResult(pdf);
 }
 
-void MobilCariBilgisiGetir(ServerContext &ctx, Call &call)
+void MobilCariBilgisiGetir(ServerContext &ctx, Call<Method::MobilCariBilgisiGetir> &call)
 {
     Database &db = ctx.storage.db();
-    const qint32 sirano = call.int32(0);
-    const QString id = call.text(1);
+    const qint32 sirano = call.int32("sirano");
+    const QString id = call.text("_idsi");
     // The customer of the account registered for the workstation, or customer `sirano` when given.
     Statement st(db, "SELECT c.carino, c.il, c.fax1, COALESCE(sp.mail, ''), COALESCE(sp.adi, ''), c.cariadi, c.email, "
                      "c.vergidairesi, c.yetkili, c.altgrup, c.tel2, COALESCE(k.sifre, ''), c.gsm, c.tel1, c.adres2, c.adres1, "
@@ -378,7 +380,7 @@ void MobilCariBilgisiGetir(ServerContext &ctx, Call &call)
     call.setResult(remote::RecordPtr(std::move(card)));
 }
 
-void CarileriVer(ServerContext &ctx, Call &call)
+void CarileriVer(ServerContext &ctx, Call<Method::CarileriVer> &call)
 {
     Statement st(ctx.storage.db(), "SELECT carino, carikod, cariadi FROM cari ORDER BY carikod");
     QJsonArray list;

@@ -27,10 +27,10 @@ QString setting(Database &db, const char *key)
     return st.step() ? st.text(0) : QString();
 }
 
-void bannerCall(ServerContext &ctx, Call &call, int no)
+template <Method M> void bannerCall(ServerContext &ctx, Call<M> &call, int no)
 {
     const QByteArray bytes = blobOf(ctx.storage.db(), "SELECT veri FROM banner WHERE no = ?", no);
-    call.setOut(0, qint64(bytes.size()));
+    call.setOut("size", qint64(bytes.size()));
     call.setResult(bytes);
 }
 
@@ -73,24 +73,42 @@ qint64 queueMail(ServerContext &ctx, const QString &subject, const QString &body
     return 1;
 }
 
-QString mailBody(const Call &call, int count)
+// "Name: value" per text parameter, in declared order.
+QString mailBody(const CallBase &call)
 {
-    // "Name: value" per parameter, in declared order.
     QString body;
-    for (int i = 0; i < count; ++i)
-        body += QString::fromLatin1(call.method().params[std::size_t(i)].name) + u": " + call.text(i) + u'\n';
+    for (const auto &[name, value] : call.textParams())
+        body += QString(name) + u": " + value + u'\n';
     return body;
+}
+
+// A stored document by number: its bytes, their size and its name (empty when there is none).
+template <Method M> void documentCall(ServerContext &ctx, Call<M> &call)
+{
+    Statement st(ctx.storage.db(), "SELECT adi, veri FROM dosya WHERE sirano = ?");
+    st.bind(1, call.int32("sirano"));
+    const bool found = st.step();
+    const QByteArray bytes = found ? st.blob(1) : QByteArray();
+    call.setOut("size", qint64(bytes.size()));
+    call.setOut("adi", found ? st.text(0) : QString());
+    call.setResult(bytes);
+}
+
+remote::RawJson fileList(Database &db)
+{
+    return queryTable(db, {{"SIRANO", FieldType::Int32}, {"ADI", FieldType::Text, 100}, {"BOY", FieldType::Int64}},
+                      "SELECT sirano, adi, length(veri) FROM dosya ORDER BY sirano");
 }
 
 } // namespace
 
-void DSServerModuleCreate(ServerContext &, Call &) {}
+void DSServerModuleCreate(ServerContext &, Call<Method::DSServerModuleCreate> &) {}
 
-void EchoString(ServerContext &, Call &call) { call.setResult(call.text(0)); }
+void EchoString(ServerContext &, Call<Method::EchoString> &call) { call.setResult(call.text("Value")); }
 
-void ReverseString(ServerContext &, Call &call)
+void ReverseString(ServerContext &, Call<Method::ReverseString> &call)
 {
-    const QString s = call.text(0);
+    const QString s = call.text("Value");
     QString r;
     r.reserve(s.size());
     for (qsizetype i = s.size(); i > 0; --i) {
@@ -109,9 +127,9 @@ void ReverseString(ServerContext &, Call &call)
 
 // The sign-in record of a workstation: Varmi false (and version 3, so the client shows the request
 // page) when the workstation is not registered.
-void BuyukGetir(ServerContext &ctx, Call &call)
+void BuyukGetir(ServerContext &ctx, Call<Method::BuyukGetir> &call)
 {
-    const QString id = call.text(0);
+    const QString id = call.text("idsi");
     auto rec = std::make_unique<TSonucBilgisi>();
     rec->FBILGISAYARID = id;
     rec->FVersion = 3;
@@ -143,29 +161,29 @@ void BuyukGetir(ServerContext &ctx, Call &call)
     call.setResult(remote::RecordPtr(std::move(rec)));
 }
 
-void DuyuruVer(ServerContext &ctx, Call &call) { call.setResult(screenTable(ctx.storage.db(), 0)); }
-void DuyuruVer2(ServerContext &ctx, Call &call) { call.setResult(screenTable(ctx.storage.db(), 0)); }
-void AcilisEkranlariVerData(ServerContext &ctx, Call &call) { call.setResult(screenTable(ctx.storage.db(), 1)); }
+void DuyuruVer(ServerContext &ctx, Call<Method::DuyuruVer> &call) { call.setResult(screenTable(ctx.storage.db(), 0)); }
+void DuyuruVer2(ServerContext &ctx, Call<Method::DuyuruVer2> &call) { call.setResult(screenTable(ctx.storage.db(), 0)); }
+void AcilisEkranlariVerData(ServerContext &ctx, Call<Method::AcilisEkranlariVerData> &call) { call.setResult(screenTable(ctx.storage.db(), 1)); }
 
-void AcilisEkranlarVer(ServerContext &ctx, Call &call)
+void AcilisEkranlarVer(ServerContext &ctx, Call<Method::AcilisEkranlarVer> &call)
 {
     call.setResult(remote::RecordPtr(screens<TAcilisEkranlar>(ctx.storage.db(), 1)));
 }
 
-void AcilisEkranlarVer2(ServerContext &ctx, Call &call)
+void AcilisEkranlarVer2(ServerContext &ctx, Call<Method::AcilisEkranlarVer2> &call)
 {
     call.setResult(remote::RecordPtr(screens<TAcilisEkranlariki>(ctx.storage.db(), 0)));
 }
 
-void AcilisReklamAdet(ServerContext &ctx, Call &call)
+void AcilisReklamAdet(ServerContext &ctx, Call<Method::AcilisReklamAdet> &call)
 {
     call.setResult(queryInt(ctx.storage.db(), "SELECT COUNT(*) FROM duyuru WHERE acilis = 1"));
 }
 
 // Adverts are counted from 0; one past the end is absent.
-void AcilisREklamVer(ServerContext &ctx, Call &call)
+void AcilisREklamVer(ServerContext &ctx, Call<Method::AcilisREklamVer> &call)
 {
-    const qint32 sira = call.int32(0);
+    const qint32 sira = call.int32("sira");
     if (sira < 0) {
         call.setResult(std::monostate{});
         return;
@@ -179,84 +197,69 @@ void AcilisREklamVer(ServerContext &ctx, Call &call)
         call.setResult(std::monostate{});
 }
 
-void KayanYaziGetir(ServerContext &ctx, Call &call) { call.setResult(setting(ctx.storage.db(), "kayanyazi")); }
+void KayanYaziGetir(ServerContext &ctx, Call<Method::KayanYaziGetir> &call) { call.setResult(setting(ctx.storage.db(), "kayanyazi")); }
 
-void BannerResimVer(ServerContext &ctx, Call &call) { bannerCall(ctx, call, 1); }
-void BannerResimVer2(ServerContext &ctx, Call &call) { bannerCall(ctx, call, 2); }
-void BannerResimVer3(ServerContext &ctx, Call &call) { bannerCall(ctx, call, 3); }
+void BannerResimVer(ServerContext &ctx, Call<Method::BannerResimVer> &call) { bannerCall(ctx, call, 1); }
+void BannerResimVer2(ServerContext &ctx, Call<Method::BannerResimVer2> &call) { bannerCall(ctx, call, 2); }
+void BannerResimVer3(ServerContext &ctx, Call<Method::BannerResimVer3> &call) { bannerCall(ctx, call, 3); }
 
-void KurlariAl(ServerContext &ctx, Call &call)
+void KurlariAl(ServerContext &ctx, Call<Method::KurlariAl> &call)
 {
     Database &db = ctx.storage.db();
-    call.setOut(0, setting(db, "kur_usd").toDouble());
-    call.setOut(1, setting(db, "kur_eur").toDouble());
+    call.setOut("usd", setting(db, "kur_usd").toDouble());
+    call.setOut("eur", setting(db, "kur_eur").toDouble());
     call.setResult(qint64(1));
 }
 
-void DosyaIndir(ServerContext &ctx, Call &call)
+void DosyaIndir(ServerContext &ctx, Call<Method::DosyaIndir> &call)
 {
     const QByteArray bytes = blobOf(ctx.storage.db(), "SELECT veri FROM dosya WHERE sirano = ?", 0);
-    call.setOut(0, qint64(bytes.size()));
+    call.setOut("size", qint64(bytes.size()));
     call.setResult(bytes);
 }
 
-void BelgeIndir(ServerContext &ctx, Call &call)
+void BelgeIndir(ServerContext &ctx, Call<Method::BelgeIndir> &call) { documentCall(ctx, call); }
+
+void BelgeIndir2(ServerContext &ctx, Call<Method::BelgeIndir2> &call)
 {
-    Statement st(ctx.storage.db(), "SELECT adi, veri FROM dosya WHERE sirano = ?");
-    st.bind(1, call.int32(0));
-    const bool found = st.step();
-    const QByteArray bytes = found ? st.blob(1) : QByteArray();
-    call.setOut(1, qint64(bytes.size()));
-    call.setOut(2, found ? st.text(0) : QString());
-    call.setResult(bytes);
+    call.sessionOrNull("bilgi");
+    documentCall(ctx, call);
 }
 
-void BelgeIndir2(ServerContext &ctx, Call &call)
-{
-    call.sessionOrNull(3);
-    BelgeIndir(ctx, call);
-}
-
-void KarveloVer(ServerContext &ctx, Call &call)
+void KarveloVer(ServerContext &ctx, Call<Method::KarveloVer> &call)
 {
     call.setResult(blobOf(ctx.storage.db(), "SELECT veri FROM dosya WHERE sirano = ?", 0));
 }
 
-void DosyaListesi(ServerContext &ctx, Call &call)
+void DosyaListesi(ServerContext &ctx, Call<Method::DosyaListesi> &call) { call.setResult(fileList(ctx.storage.db())); }
+void DosyaListesi2(ServerContext &ctx, Call<Method::DosyaListesi2> &call) { call.setResult(fileList(ctx.storage.db())); }
+
+void MailGonserCari(ServerContext &ctx, Call<Method::MailGonserCari> &call)
 {
-    call.setResult(queryTable(ctx.storage.db(),
-                              {{"SIRANO", FieldType::Int32}, {"ADI", FieldType::Text, 100}, {"BOY", FieldType::Int64}},
-                              "SELECT sirano, adi, length(veri) FROM dosya ORDER BY sirano"));
+    call.setResult(queueMail(ctx, call.text("baslik"), mailBody(call)));
 }
 
-void DosyaListesi2(ServerContext &ctx, Call &call) { DosyaListesi(ctx, call); }
-
-void MailGonserCari(ServerContext &ctx, Call &call)
+void MailGonserCariNormal(ServerContext &ctx, Call<Method::MailGonserCariNormal> &call)
 {
-    call.setResult(queueMail(ctx, call.text(1), mailBody(call, 16)));
-}
-
-void MailGonserCariNormal(ServerContext &ctx, Call &call)
-{
-    call.setResult(queueMail(ctx, call.text(1), mailBody(call, 17)));
+    call.setResult(queueMail(ctx, call.text("baslik"), mailBody(call)));
 }
 
 // A password reminder for the account of the workstation goes into the outbox when the account has
 // a mail address; mailvarmi tells whether it has one.
-void SifremiUnuttum(ServerContext &ctx, Call &call)
+void SifremiUnuttum(ServerContext &ctx, Call<Method::SifremiUnuttum> &call)
 {
-    const QString id = call.text(0);
+    const QString id = call.text("idsi");
     Statement st(ctx.storage.db(), "SELECT k.adi, k.mail FROM istasyon i JOIN kullanici k ON k.sirano = i.kullanici "
                                    "WHERE i.bilgisayarid = ?");
     st.bind(1, id);
     if (!st.step()) {
-        call.setOut(1, qint64(0));
+        call.setOut("mailvarmi", qint64(0));
         call.setResult(false);
         return;
     }
     const QString user = st.text(0);
     const QString mail = st.text(1);
-    call.setOut(1, qint64(mail.isEmpty() ? 0 : 1));
+    call.setOut("mailvarmi", qint64(mail.isEmpty() ? 0 : 1));
     if (mail.isEmpty()) {
         call.setResult(false);
         return;

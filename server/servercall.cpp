@@ -4,94 +4,104 @@
 
 namespace telmora::server {
 
-Call::Call(const remote::MethodInfo &method, std::vector<remote::Value> args)
+CallBase::CallBase(const remote::MethodInfo &method, std::vector<remote::Value> args)
     : m_method(method), m_args(std::move(args)), m_answer(method.params.size() + 1)
 {
+    if (m_args.size() != m_method.params.size())
+        throw std::logic_error("argument count does not match the catalogue");
 }
 
-const remote::Value &Call::arg(int i) const
+const remote::Value &CallBase::arg(std::size_t i) const
 {
-    if (i < 0 || std::size_t(i) >= m_args.size())
-        throw std::logic_error("argument ordinal out of range");
-    return m_args[std::size_t(i)];
+    return m_args.at(i);
 }
 
-void Call::refuse(int i, const QString &why) const
+void CallBase::refuseAt(std::size_t i, const QString &why) const
 {
-    throw MethodError(QString::fromLatin1(m_method.name) + u": " + QString::fromLatin1(m_method.params[std::size_t(i)].name)
-                      + u' ' + why);
+    throw MethodError(QString::fromLatin1(m_method.name) + u": " + QString::fromLatin1(m_method.params[i].name) + u' ' + why);
 }
 
-QString Call::text(int i) const
+QString CallBase::textAt(std::size_t i) const
 {
     if (const auto *s = std::get_if<QString>(&arg(i)))
         return *s;
-    refuse(i, QStringLiteral("must be a text"));
+    refuseAt(i, QStringLiteral("must be a text"));
 }
 
-qint32 Call::int32(int i) const
+qint32 CallBase::int32At(std::size_t i) const
 {
     if (const auto *v = std::get_if<qint64>(&arg(i))) {
         if (*v < INT32_MIN || *v > INT32_MAX)
-            refuse(i, QStringLiteral("is out of the int32 range"));
+            refuseAt(i, QStringLiteral("is out of the int32 range"));
         return qint32(*v);
     }
-    refuse(i, QStringLiteral("must be an integer"));
+    refuseAt(i, QStringLiteral("must be an integer"));
 }
 
-double Call::number(int i) const
+double CallBase::numberAt(std::size_t i) const
 {
     if (const auto *d = std::get_if<double>(&arg(i))) {
         if (!std::isfinite(*d))
-            refuse(i, QStringLiteral("must be a finite number"));
+            refuseAt(i, QStringLiteral("must be a finite number"));
         return *d;
     }
     if (const auto *v = std::get_if<qint64>(&arg(i)))
         return double(*v);
-    refuse(i, QStringLiteral("must be a number"));
+    refuseAt(i, QStringLiteral("must be a number"));
 }
 
-double Call::number(int i, double lo, double hi) const
+double CallBase::numberAt(std::size_t i, double lo, double hi) const
 {
-    const double d = number(i);
+    const double d = numberAt(i);
     if (d < lo || d > hi)
-        refuse(i, QStringLiteral("must be between %1 and %2, not %3").arg(lo).arg(hi).arg(d));
+        refuseAt(i, QStringLiteral("must be between %1 and %2, not %3").arg(lo).arg(hi).arg(d));
     return d;
 }
 
-bool Call::flag(int i) const
+bool CallBase::flagAt(std::size_t i) const
 {
     if (const auto *b = std::get_if<bool>(&arg(i)))
         return *b;
-    refuse(i, QStringLiteral("must be true or false"));
+    refuseAt(i, QStringLiteral("must be true or false"));
 }
 
-const TSonucBilgisi *Call::sessionOrNull(int i) const
+const TSonucBilgisi *CallBase::sessionOrNullAt(std::size_t i) const
 {
     const auto *p = std::get_if<remote::RecordPtr>(&arg(i));
     if (!p || !*p)
         return nullptr;
     const auto *s = dynamic_cast<const TSonucBilgisi *>(p->get());
     if (!s)
-        refuse(i, QStringLiteral("must be a TSonucBilgisi record"));
+        refuseAt(i, QStringLiteral("must be a TSonucBilgisi record"));
     return s;
 }
 
-const TSonucBilgisi &Call::session(int i) const
+const TSonucBilgisi &CallBase::sessionAt(std::size_t i) const
 {
-    if (const TSonucBilgisi *s = sessionOrNull(i))
+    if (const TSonucBilgisi *s = sessionOrNullAt(i))
         return *s;
-    refuse(i, QStringLiteral("is required (the session record)"));
+    refuseAt(i, QStringLiteral("is required (the session record)"));
 }
 
-void Call::setOut(int i, remote::Value v)
+void CallBase::setOutAt(std::size_t i, remote::Value v)
 {
-    m_answer.at(std::size_t(i)) = std::move(v);
+    m_answer.at(i) = std::move(v);
 }
 
-void Call::setResult(remote::Value v)
+void CallBase::setResult(remote::Value v)
 {
     m_answer.back() = std::move(v);
+}
+
+std::vector<std::pair<QLatin1StringView, QString>> CallBase::textParams() const
+{
+    std::vector<std::pair<QLatin1StringView, QString>> out;
+    for (std::size_t i = 0; i < m_method.params.size(); ++i) {
+        const remote::ParamInfo &p = m_method.params[i];
+        if (!p.out && p.kind == remote::Kind::Text)
+            out.emplace_back(QLatin1StringView(p.name), textAt(i));
+    }
+    return out;
 }
 
 } // namespace telmora::server
