@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-BakiyelerSekmesi::BakiyelerSekmesi(TForm1 *anaForm, QWidget *parent) : QWidget(parent), m_anaForm(anaForm)
+BakiyelerSekmesi::BakiyelerSekmesi(Oturum *oturum, QWidget *parent) : QWidget(parent), m_oturum(oturum)
 {
     setObjectName(u"sTabbakiyeler"_s);
 }

@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-CariEkstreSekmesi::CariEkstreSekmesi(TForm1 *anaForm, QWidget *parent) : QWidget(parent), m_anaForm(anaForm)
+CariEkstreSekmesi::CariEkstreSekmesi(Oturum *oturum, QWidget *parent) : QWidget(parent), m_oturum(oturum)
 {
     setObjectName(u"sccariekstre"_s);
 }

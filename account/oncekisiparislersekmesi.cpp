@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-OncekiSiparislerSekmesi::OncekiSiparislerSekmesi(TForm1 *anaForm, QWidget *parent) : QWidget(parent), m_anaForm(anaForm)
+OncekiSiparislerSekmesi::OncekiSiparislerSekmesi(Oturum *oturum, QWidget *parent) : QWidget(parent), m_oturum(oturum)
 {
     setObjectName(u"sonceki"_s);
 }

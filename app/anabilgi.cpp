@@ -1,7 +1,7 @@
 #include "app/anabilgi.h"
 
-#include "app/await.h"
-#include "app/baglantiac.h"
+#include "core/await.h"
+#include "core/baglantiac.h"
 #include "app/tform1.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "app/mesajgoster.h"
+#include "core/mesajgoster.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,19 +14,4 @@ bool Application::notify(QObject *receiver, QEvent *event)
         VarsayilanHataGoster(std::current_exception());
         return false;
     }
-}
-
-void VarsayilanHataGoster(const std::exception_ptr &error)
-{
-    if (!error)
-        return;
-    QString text;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-        text = u"Beklenmeyen bir hata oluştu."_s;
-    }
-    HataGoster(text);
 }

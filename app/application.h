@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QApplication>
+#include "core/mesajgoster.h"
 
-#include <exception>
+#include <QApplication>
 
 // The client's application object. An exception that escapes an event handler or a slot is
 // caught here and shown by the default error display; the program then goes on with the next
@@ -16,6 +16,3 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// The default error display: an error dialog (error kind, OK) with the error's text; for a
-// std::exception its what(), read as UTF-8. User-interface thread.
-void VarsayilanHataGoster(const std::exception_ptr &error);

@@ -1,7 +1,7 @@
 #include "app/dosyaindir.h"
 
-#include "app/istasyon.h"
-#include "app/sonlandir.h"
+#include "core/istasyon.h"
+#include "core/sonlandir.h"
 
 #include <QDir>
 #include <QFile>

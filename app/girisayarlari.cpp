@@ -1,6 +1,6 @@
 #include "app/girisayarlari.h"
 
-#include "app/istasyon.h"
+#include "core/istasyon.h"
 
 #include <QFile>
 #include <QSaveFile>

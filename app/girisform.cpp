@@ -1,15 +1,16 @@
 #include "app/girisform.h"
 
-#include "app/await.h"
-#include "app/baglantiac.h"
+#include "core/await.h"
+#include "core/baglantiac.h"
 #include "app/disip.h"
 #include "app/dosyaindir.h"
 #include "app/formistekyeni.h"
 #include "app/girisayarlari.h"
-#include "app/istasyon.h"
-#include "app/kurulumayarlari.h"
-#include "app/mesajgoster.h"
-#include "app/sonlandir.h"
+#include "core/istasyon.h"
+#include "core/kurulumayarlari.h"
+#include "core/mesajgoster.h"
+#include "core/oturum.h"
+#include "core/sonlandir.h"
 #include "desk/masakancalari.h"
 #include "platform/sounds.h"
 #include "platform/widgets/busyindicator.h"
@@ -40,8 +41,8 @@ constexpr int kProgramVersiyonu = 3;
 
 Tgirisform::MasaAcici &masaAcici()
 {
-    static Tgirisform::MasaAcici a = [](Tgirisform *login, DSConnection *bagim, TSonucBilgisi *bilgim) {
-        return GiristenSonraCariSec(login, bagim, bilgim);
+    static Tgirisform::MasaAcici a = [](Tgirisform *login, Oturum *oturum) {
+        return GiristenSonraCariSec(login, oturum);
     };
     return a;
 }
@@ -94,8 +95,9 @@ void Tgirisform::setMasaAcici(MasaAcici acici)
     masaAcici() = std::move(acici);
 }
 
-Tgirisform::Tgirisform(DSConnection *bagim, TSonucBilgisi *bilgim, QWidget *parent)
-    : QDialog(parent), m_bagim(bagim), m_bilgim(bilgim), m_iptal(std::make_shared<std::atomic_bool>(false))
+Tgirisform::Tgirisform(Oturum *oturum, QWidget *parent)
+    : QDialog(parent), m_oturum(oturum), m_bagim(&oturum->bagc()), m_bilgim(&oturum->sbilgi()),
+      m_iptal(std::make_shared<std::atomic_bool>(false))
 {
     setObjectName(u"girisform"_s);
     setWindowTitle(u"Giriş"_s);
@@ -345,7 +347,7 @@ void Tgirisform::girisSonucu(bool basarili, const QString &hata, const TSonucBil
         if (m_bilgim->FAKTIF == 1) {
             if (m_bilgim->FMusteriTipi == 1 || m_bilgim->FMusteriTipi == 2) {
                 const MasaAcici &acici = masaAcici();
-                if (acici && !acici(this, m_bagim, m_bilgim)) {
+                if (acici && !acici(this, m_oturum)) {
                     Sonlandir();
                     return;
                 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kurulumayarlari.h"
+#include "core/kurulumayarlari.h"
 
 #include <QDialog>
 #include <QString>
@@ -11,6 +11,7 @@
 
 class BusyIndicator;
 class DSConnection;
+class Oturum;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -28,12 +29,12 @@ public:
     // Opens the customer desk for a salesperson (customer type 1 or 2) after the sign-in; true
     // when a customer was chosen. The desk (Tseccari) unless replaced; an empty opener skips the
     // choice.
-    using MasaAcici = std::function<bool(Tgirisform *login, DSConnection *bagim, TSonucBilgisi *bilgim)>;
+    using MasaAcici = std::function<bool(Tgirisform *login, Oturum *oturum)>;
     static void setMasaAcici(MasaAcici acici);
 
-    // `bagim` and `bilgim` are the main window's connection and session record; the login
-    // writes into the record.
-    Tgirisform(DSConnection *bagim, TSonucBilgisi *bilgim, QWidget *parent = nullptr);
+    // The main window's session; the login writes the account into its record and points its
+    // connection at the configured host.
+    explicit Tgirisform(Oturum *oturum, QWidget *parent = nullptr);
     ~Tgirisform() override;
 
     QString idsi() const { return m_idsi; }
@@ -54,6 +55,7 @@ private:
 
     QString m_idsi;
     const KurulumAyarlari m_kurulum = KurulumAyarlari::ver(); // read once per login window
+    Oturum *m_oturum;
     DSConnection *m_bagim;
     TSonucBilgisi *m_bilgim;
     std::shared_ptr<std::atomic_bool> m_iptal;   // stops a pending IP lookup when the window goes

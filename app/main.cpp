@@ -3,7 +3,7 @@
 // The one command-line option, an installation aid: --print-workstation-id prints this
 // machine's workstation ID (the key the server knows it by) and exits.
 #include "app/application.h"
-#include "app/istasyon.h"
+#include "core/istasyon.h"
 #include "app/tform1.h"
 
 #include <QPalette>

@@ -5,17 +5,19 @@
 #include "account/oncekisiparislersekmesi.h"
 #include "app/anabilgi.h"
 #include "app/girisform.h"
-#include "app/istasyon.h"
-#include "app/kurulumayarlari.h"
-#include "app/mesajgoster.h"
 #include "app/musteritipi.h"
-#include "app/sonlandir.h"
 #include "basket/sepetsekmesi.h"
 #include "catalogue/duyurularsekmesi.h"
 #include "catalogue/kampanyalisekmesi.h"
+#include "catalogue/stoklistesikurallari.h"
 #include "catalogue/stoklistesisekmesi.h"
 #include "catalogue/yenilersekmesi.h"
-#include "desk/masakancalari.h"
+#include "core/istasyon.h"
+#include "core/kurulumayarlari.h"
+#include "core/mesajgoster.h"
+#include "core/sonlandir.h"
+#include "core/sunucuisi.h"
+#include "desk/seccari.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/widgets/busyindicator.h"
 #include "platform/widgets/gifanimator.h"
@@ -30,6 +32,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -77,7 +80,7 @@ QPixmap svgResim(const QString &yol, QSize boy)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_oturum(new Oturum(this))
 {
     setObjectName(u"Form1"_s);
     // Start-up steps 1-4: fields, captions. The message font is the message dialog's own.
@@ -92,10 +95,18 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setFont(f);
     resize(1350, 652);
 
-    for (const char *ad : {"stok", "sepet", "kargo", "ONCEKILER", "EKSTRE", "YENILER", "kampstok"}) {
+    auto veriSeti = [this](const char *ad) {
         auto *ds = new ClientDataSet(this);
         ds->setObjectName(QLatin1String(ad));
-    }
+        return ds;
+    };
+    m_stok = veriSeti("stok");
+    m_sepet = veriSeti("sepet");
+    m_kargo = veriSeti("kargo");
+    m_oncekiler = veriSeti("ONCEKILER");
+    m_ekstre = veriSeti("EKSTRE");
+    m_yeniler = veriSeti("YENILER");
+    m_kampstok = veriSeti("kampstok");
 
     auto *merkez = new QWidget(this);
     merkez->setObjectName(u"merkez"_s);
@@ -120,16 +131,17 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     menuyuKur();
 
     // Step 5: the session record with the workstation identity.
-    m_sbilgi.FBilgiSayarAdi = BilgisayarAdiVer();
-    m_sbilgi.FBilgisayarKullanici = KullaniciAdiVer();
-    m_sbilgi.FIcip = IcIpVer();
-    m_sbilgi.FBILGISAYARID = BilgisayarIdVer();
+    TSonucBilgisi &bilgi = m_oturum->sbilgi();
+    bilgi.FBilgiSayarAdi = BilgisayarAdiVer();
+    bilgi.FBilgisayarKullanici = KullaniciAdiVer();
+    bilgi.FIcip = IcIpVer();
+    bilgi.FBILGISAYARID = BilgisayarIdVer();
     // Steps 6 and 7.
     const KurulumAyarlari ayar = KurulumAyarlari::ver();
-    m_bagc.setHostName(ayar.sunucuHost);
-    m_bagc.setPort(sunucuPortu);
+    m_oturum->bagc().setHostName(ayar.sunucuHost);
+    m_oturum->bagc().setPort(sunucuPortu);
     findChild<QAction *>(u"httpwwworvantacom1"_s)->setText(ayar.webSitesi);
-    SiparisYolunuBagla(this);
+    baglantilariKur();
 }
 
 TForm1::~TForm1() = default;
@@ -196,6 +208,7 @@ QWidget *TForm1::aramaCubugunuKur()
     auto *panel = new QWidget(this);
     panel->setObjectName(u"Panel2"_s);
     panel->setFixedHeight(35);
+    m_aramaCubugu = panel;
     auto *lay = new QHBoxLayout(panel);
     lay->setContentsMargins(6, 2, 6, 2);
     lay->setSpacing(4);
@@ -204,6 +217,7 @@ QWidget *TForm1::aramaCubugunuKur()
     ikon->setObjectName(u"Image2"_s);
     ikon->setPixmap(QIcon(u":/icons/search.svg"_s).pixmap(24, 24));
     auto *ara = new UpperLineEdit(panel);
+    m_araedit = ara;
     ara->setObjectName(u"araedit"_s);
     QFont af = ara->font();
     af.setPixelSize(20);
@@ -213,18 +227,21 @@ QWidget *TForm1::aramaCubugunuKur()
 
     lay->addWidget(ikon);
     lay->addWidget(ara);
-    lay->addWidget(hizliDugme(u"SpeedButton2"_s, u"Ara"_s, u":/icons/search.svg"_s, panel));
-    lay->addWidget(hizliDugme(u"SpeedButton1"_s, u"Temizle"_s, u":/icons/clear.svg"_s, panel));
-    auto *musteri = new QPushButton(u"Başka Cari Seç"_s, panel);
-    musteri->setObjectName(u"musteritus"_s);
-    musteri->hide();
-    connect(musteri, &QPushButton::clicked, this, [this] { BaskaCariSec(this); });
-    lay->addWidget(musteri);
+    m_ara = hizliDugme(u"SpeedButton2"_s, u"Ara"_s, u":/icons/search.svg"_s, panel);
+    m_temizle = hizliDugme(u"SpeedButton1"_s, u"Temizle"_s, u":/icons/clear.svg"_s, panel);
+    lay->addWidget(m_ara);
+    lay->addWidget(m_temizle);
+    m_musteriTus = new QPushButton(u"Başka Cari Seç"_s, panel);
+    m_musteriTus->setObjectName(u"musteritus"_s);
+    m_musteriTus->hide();
+    lay->addWidget(m_musteriTus);
     for (const char *ad : {"gifstokara", "gifyeniler", "gifkampanyali", "gifduyuru", "gifekstre", "gifoncekiler"}) {
         auto *b = new BusyIndicator(panel);
         b->setObjectName(QLatin1String(ad));
         b->hide();
         lay->addWidget(b);
+        if (!m_gifstokara)
+            m_gifstokara = b;
     }
     lay->addStretch(1);
     return panel;
@@ -236,15 +253,17 @@ QWidget *TForm1::sekmeleriKur()
     m_sekmeler->setObjectName(u"sPageControl1"_s);
     m_sekmeler->setIconSize({24, 24});
     m_sekmeler->setStyleSheet(u"QTabBar::tab { min-width: 120px; min-height: 50px; }"_s);
+    m_stokListesi = new StokListesiSekmesi(m_oturum, m_stok, m_sepet, this);
+    m_sepetSekmesi = new SepetSekmesi(m_oturum, m_sepet, m_kargo, this);
     const QList<std::tuple<QWidget *, QString, QString>> sekmeler{
-        {new StokListesiSekmesi(this), StokListesiSekmesi::baslik(), u"tab-stock"_s},
-        {new SepetSekmesi(this), SepetSekmesi::baslik(), u"tab-basket"_s},
-        {new OncekiSiparislerSekmesi(this), OncekiSiparislerSekmesi::baslik(), u"tab-orders"_s},
-        {new CariEkstreSekmesi(this), CariEkstreSekmesi::baslik(), u"tab-statement"_s},
-        {new YenilerSekmesi(this), YenilerSekmesi::baslik(), u"tab-new"_s},
-        {new KampanyaliSekmesi(this), KampanyaliSekmesi::baslik(), u"tab-campaign"_s},
-        {new DuyurularSekmesi(this), DuyurularSekmesi::baslik(), u"tab-announcements"_s},
-        {new BakiyelerSekmesi(this), BakiyelerSekmesi::baslik(), u"tab-balances"_s},
+        {m_stokListesi, StokListesiSekmesi::baslik(), u"tab-stock"_s},
+        {m_sepetSekmesi, SepetSekmesi::baslik(), u"tab-basket"_s},
+        {new OncekiSiparislerSekmesi(m_oturum, this), OncekiSiparislerSekmesi::baslik(), u"tab-orders"_s},
+        {new CariEkstreSekmesi(m_oturum, this), CariEkstreSekmesi::baslik(), u"tab-statement"_s},
+        {new YenilerSekmesi(m_oturum, this), YenilerSekmesi::baslik(), u"tab-new"_s},
+        {new KampanyaliSekmesi(m_oturum, this), KampanyaliSekmesi::baslik(), u"tab-campaign"_s},
+        {new DuyurularSekmesi(m_oturum, this), DuyurularSekmesi::baslik(), u"tab-announcements"_s},
+        {new BakiyelerSekmesi(m_oturum, this), BakiyelerSekmesi::baslik(), u"tab-balances"_s},
     };
     for (const auto &[sayfa, baslik, ikon] : sekmeler)
         m_sekmeler->addTab(sayfa, QIcon(u":/icons/"_s + ikon + u".svg"_s), baslik);
@@ -306,25 +325,137 @@ void TForm1::menuyuKur()
     m_menuDugmesi->setMenu(m_genelMenu);
 }
 
-ClientDataSet *TForm1::veriSeti(const QString &ad) const
+void TForm1::baglantilariKur()
 {
-    return findChild<ClientDataSet *>(ad, Qt::FindDirectChildrenOnly);
+    // The search bar drives the stock list.
+    m_araedit->setTypedCharacterMapping([](QChar c) { return QString(AraHarfCevir(c)); });
+    m_araedit->installEventFilter(this);
+    connect(m_ara, &QToolButton::clicked, this, &TForm1::aramaBaslat);
+    connect(m_temizle, &QToolButton::clicked, this, [this] {
+        if (!m_araedit->isEnabled())
+            return;
+        m_stokListesi->Temizle();
+        m_sekmeler->setCurrentWidget(m_stokListesi);
+        m_araedit->clear();
+        aramaKutusunaDon();
+    });
+    connect(m_stokListesi, &StokListesiSekmesi::AramaBasladi, this, [this] {
+        m_araedit->setEnabled(false);
+        m_gifstokara->show();
+        if (m_sekmeler->currentWidget() != m_stokListesi)
+            m_sekmeler->setCurrentWidget(m_stokListesi);
+    });
+    connect(m_stokListesi, &StokListesiSekmesi::AramaBitti, this, [this] {
+        m_araedit->setEnabled(true);
+        aramaKutusunaDon();
+        m_gifstokara->hide();
+    });
+
+    // Captions.
+    connect(m_stokListesi, &StokListesiSekmesi::BaslikDegisti, this,
+            [this](const QString &b) { sekmeBasligi(m_stokListesi, b); });
+    connect(m_sepetSekmesi, &SepetSekmesi::BaslikDegisti, this,
+            [this](const QString &b) { sekmeBasligi(m_sepetSekmesi, b); });
+
+    // A line added or changed from a catalogue list reloads the basket.
+    connect(m_stokListesi, &StokListesiSekmesi::SepetDegisti, m_sepetSekmesi, [this] { m_sepetSekmesi->SepetYukle(); });
+    connect(m_stokListesi, &StokListesiSekmesi::SepetYuklendi, m_sepetSekmesi, &SepetSekmesi::SepetGoster);
+    connect(m_sepetSekmesi, &SepetSekmesi::AramaKutusunaDon, this, [this] {
+        if (m_araedit->isEnabled())
+            aramaKutusunaDon();
+    });
+
+    // Another customer: the header, the basket and the stock list follow.
+    connect(m_musteriTus, &QPushButton::clicked, this, &TForm1::BaskaCariSec);
+    connect(m_oturum, &Oturum::CariDegisti, this, [this] {
+        AnaBilgiAl();
+        m_sepetSekmesi->SepetYukle();
+        m_stokListesi->Bosalt();
+        if (m_sekmeler->currentWidget() != m_stokListesi)
+            m_sekmeler->setCurrentWidget(m_stokListesi);
+        aramaKutusunaDon();
+    });
+
+    // While a window waits for the server, the search bar and the tabs refuse input.
+    connect(m_oturum, &Oturum::mesgulDegisti, this, &TForm1::mesgul);
+}
+
+void TForm1::mesgul(bool mesgul)
+{
+    if (mesgul) {
+        m_cubukKilidi = std::make_unique<MesgulKilidi>(m_aramaCubugu);
+        m_sekmeKilidi = std::make_unique<MesgulKilidi>(m_sekmeler->tabBar());
+    } else {
+        m_cubukKilidi.reset();
+        m_sekmeKilidi.reset();
+    }
+}
+
+void TForm1::aramaBaslat()
+{
+    if (m_araedit->isEnabled())
+        m_stokListesi->Ara(m_araedit->text());
+}
+
+void TForm1::aramaKutusunaDon()
+{
+    m_araedit->selectAll();
+    m_araedit->setFocus();
+}
+
+void TForm1::sekmeBasligi(QWidget *sayfa, const QString &baslik)
+{
+    const int i = m_sekmeler->indexOf(sayfa);
+    if (i >= 0)
+        m_sekmeler->setTabText(i, baslik);
+}
+
+bool TForm1::sunucuBekleniyor() const
+{
+    return m_oturum->bekleyenIsler() > 0 || m_stokListesi->araniyor() || m_stokListesi->satirIslemi->calisiyor()
+           || m_sepetSekmesi->yukleniyor() || m_sepetSekmesi->satirIslemi->calisiyor();
+}
+
+void TForm1::BaskaCariSec()
+{
+    Tseccari::Ac(m_oturum, this);
+    // Whatever way the desk closed.
+    m_oturum->cariSecildi();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_araedit && event->type() == QEvent::KeyPress) {
+        const int tus = static_cast<QKeyEvent *>(event)->key();
+        if (tus == Qt::Key_Return || tus == Qt::Key_Enter) {
+            aramaBaslat();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_stokListesi && !m_stokListesi->araniyor())
+        m_stokListesi->StokListesiDuzenle(width());
 }
 
 bool TForm1::Baslat()
 {
     {
-        Tgirisform giris(&m_bagc, &m_sbilgi);
+        Tgirisform giris(m_oturum);
         if (giris.exec() != QDialog::Accepted) {
             Sonlandir();
             return false;
         }
     }
-    if (m_sbilgi.FDisip.trimmed().isEmpty()) {
+    if (sbilgi().FDisip.trimmed().isEmpty()) {
         Sonlandir();
         return false;
     }
-    MusteriTipineUyarla(m_sbilgi.FMusteriTipi);
+    MusteriTipineUyarla(sbilgi().FMusteriTipi);
     BaslangicGoreviniBaslat(this, baslangicAdimlari());
     return true;
 }
@@ -336,10 +467,10 @@ void TForm1::MusteriTipineUyarla(int musteriTipi)
 
 void TForm1::AnaBilgiAl()
 {
-    m_kullanici->setText(m_sbilgi.FADI);
-    m_cariAdi->setText(m_sbilgi.FCariAdi);
-    m_satici->setText(m_sbilgi.FSaticiAdi + u" Telefonu: "_s + m_sbilgi.FSaticiTelefon + u" email: "_s
-                      + m_sbilgi.FSaticiMail);
+    const TSonucBilgisi &b = sbilgi();
+    m_kullanici->setText(b.FADI);
+    m_cariAdi->setText(b.FCariAdi);
+    m_satici->setText(b.FSaticiAdi + u" Telefonu: "_s + b.FSaticiTelefon + u" email: "_s + b.FSaticiMail);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -1,12 +1,23 @@
 #pragma once
 
-#include "remote/baglantiu.h"
-#include "remote/connection.h"
+#include "core/oturum.h"
 
 #include <QMainWindow>
 
+#include <memory>
+
+class BakiyelerSekmesi;
 class BusyIndicator;
+class CariEkstreSekmesi;
 class ClientDataSet;
+class DuyurularSekmesi;
+class KampanyaliSekmesi;
+class MesgulKilidi;
+class OncekiSiparislerSekmesi;
+class SepetSekmesi;
+class StokListesiSekmesi;
+class UpperLineEdit;
+class YenilerSekmesi;
 class GifAnimator;
 class MarqueeLabel;
 class PictureMarquee;
@@ -20,8 +31,10 @@ class QToolButton;
 class SplitButton;
 
 // The main window: header, banner strip, search bar, the eight tabs, status legend and marquee
-// strip; it owns the session record `sbilgi`, the connection `bagc` and the tabs' datasets for
-// the whole run. Every component carries its name as objectName.
+// strip. It owns the session (the record `sbilgi` and the connection settings `bagc`) and the
+// tabs' datasets for the whole run, hands them to the tabs it makes, and connects the tabs'
+// signals to each other in one place (baglantilariKur); no tab knows another. Every component
+// carries its name as objectName.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -43,9 +56,29 @@ public:
     // Header fill from the session record (user-interface thread).
     void AnaBilgiAl();
 
-    TSonucBilgisi &sbilgi() { return m_sbilgi; }
-    DSConnection &bagc() { return m_bagc; }
-    ClientDataSet *veriSeti(const QString &ad) const;   // stok, sepet, kargo, ONCEKILER, ...
+    Oturum *oturum() const { return m_oturum; }
+    TSonucBilgisi &sbilgi() { return m_oturum->sbilgi(); }
+    DSConnection &bagc() { return m_oturum->bagc(); }
+
+    // The tabs' datasets.
+    ClientDataSet *stok() const { return m_stok; }
+    ClientDataSet *sepet() const { return m_sepet; }
+    ClientDataSet *kargo() const { return m_kargo; }
+    ClientDataSet *ONCEKILER() const { return m_oncekiler; }
+    ClientDataSet *EKSTRE() const { return m_ekstre; }
+    ClientDataSet *YENILER() const { return m_yeniler; }
+    ClientDataSet *kampstok() const { return m_kampstok; }
+
+    StokListesiSekmesi *stokListesi() const { return m_stokListesi; }
+    SepetSekmesi *sepetSekmesi() const { return m_sepetSekmesi; }
+
+    // Whether a window still waits for the server: a call of SunucuIsi, the stock search, the
+    // basket's reload or a basket line flow.
+    bool sunucuBekleniyor() const;
+
+    // "Başka Cari Seç": the desk, then whatever way it closed, everything that depends on the
+    // customer follows the session record.
+    void BaskaCariSec();
 
     int _acilisadet = 0;
     bool _acilisgoruldu = false;
@@ -54,6 +87,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *basligiKur();
@@ -61,9 +96,23 @@ private:
     QWidget *sekmeleriKur();
     QWidget *altSeridiKur();
     void menuyuKur();
+    void baglantilariKur();
+    void aramaBaslat();
+    void aramaKutusunaDon();
+    void sekmeBasligi(QWidget *sayfa, const QString &baslik);
+    void mesgul(bool mesgul);
 
-    TSonucBilgisi m_sbilgi;
-    DSConnection m_bagc;
+    Oturum *m_oturum;
+    ClientDataSet *m_stok, *m_sepet, *m_kargo, *m_oncekiler, *m_ekstre, *m_yeniler, *m_kampstok;
+    StokListesiSekmesi *m_stokListesi = nullptr;
+    SepetSekmesi *m_sepetSekmesi = nullptr;
+    UpperLineEdit *m_araedit = nullptr;
+    QToolButton *m_ara = nullptr;        // SpeedButton2
+    QToolButton *m_temizle = nullptr;    // SpeedButton1
+    QPushButton *m_musteriTus = nullptr; // musteritus
+    QWidget *m_aramaCubugu = nullptr;    // Panel2
+    BusyIndicator *m_gifstokara = nullptr;
+    std::unique_ptr<MesgulKilidi> m_cubukKilidi, m_sekmeKilidi;
 
     QLabel *m_kullanici = nullptr;   // kullanicilbl
     QLabel *m_cariAdi = nullptr;     // cariadilbl

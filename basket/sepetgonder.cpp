@@ -1,14 +1,15 @@
 // Order submission: the "Gönder" button of the basket tab.
 #include "basket/sepetsekmesi.h"
 
-#include "app/baglantiac.h"
-#include "app/mesajgoster.h"
 #include "basket/onaysip.h"
 #include "basket/secenekgrubu.h"
+#include "core/mesajgoster.h"
+#include "core/oturum.h"
+#include "core/sekmeyukleyici.h"
+#include "core/sunucuisi.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasethelpers.h"
 #include "remote/baglantiu.h"
-#include "remote/connection.h"
 #include "remote/servermethods1client.h"
 
 #include <QComboBox>
@@ -26,7 +27,7 @@ void uyar(const QString &metin)
 
 void SepetSekmesi::Button1Click()
 {
-    if (!SeciliVarMi(m_ortam.sepet)) {
+    if (!SeciliVarMi(m_sepet)) {
         uyar(u"Gönderilecek Parça Yok "_s);
         return;
     }
@@ -46,7 +47,7 @@ void SepetSekmesi::Button1Click()
 
     // The firm's identifier: the first cargo row of that name.
     int kargoFirma = 0;
-    const ClientDataSet *kargo = m_ortam.kargo;
+    const ClientDataSet *kargo = m_kargo;
     const int adi = kargo->isActive() ? kargo->fieldIndex(u"ADI"_s) : -1;
     const int sirano = kargo->isActive() ? kargo->fieldIndex(u"SIRANO"_s) : -1;
     if (adi >= 0 && sirano >= 0) {
@@ -61,8 +62,8 @@ void SepetSekmesi::Button1Click()
 
     TONAYSIP onay(window());
     SiparisOzeti ozet;
-    ozet.kullanici = m_ortam.sbilgi->FADI;
-    ozet.cari = m_ortam.sbilgi->FCariAdi;
+    ozet.kullanici = m_oturum->sbilgi().FADI;
+    ozet.cari = m_oturum->sbilgi().FCariAdi;
     ozet.teslim = teslimbox->Metin(teslimbox->ItemIndex());
     ozet.kargoTuru = boxkargo->Metin(boxkargo->ItemIndex());
     ozet.tutar = geneltoplaml->text();
@@ -73,25 +74,38 @@ void SepetSekmesi::Button1Click()
     if (onay.exec() != QDialog::Accepted)
         return;
 
-    if (SiparisGonder(kargoFirma, kargoTuru, teslim)) {
-        MesajGoster(u"Siparişiniz Gönderildi !"_s, MsgKind::Information, MsgButton::Ok);
-        SepetYukle();
-        aciklamagir->clear();
-    } else {
-        HataGoster(u"Sipariş Göndermede Hata"_s);
-    }
+    SiparisGonder(kargoFirma, kargoTuru, teslim);
 }
 
-bool SepetSekmesi::SiparisGonder(int kargoFirma, int kargoTuru, int teslim)
+void SepetSekmesi::SiparisGonder(int kargoFirma, int kargoTuru, int teslim)
 {
-    auto kopya = oturumKopyasi();
-    if (!BaglantiAc(*m_ortam.bagc, true))
-        return false;
-    struct Kapat {
-        DSConnection *c;
-        ~Kapat() { c->close(); }
-    } kapat{m_ortam.bagc};
-    TServerMethods1Client istemci(m_ortam.bagc);
-    return istemci.SiparisKaydet(std::move(kopya), m_ortam.sbilgi->FCARINO, teslim, kargoTuru,
-                                 aciklamagir->toPlainText(), m_ortam.sbilgi->FSirano, kargoFirma);
+    const TSonucBilgisi &b = m_oturum->sbilgi();
+    const qint32 carino = b.FCARINO;
+    const qint32 veren = b.FSirano;
+    const QString aciklama = aciklamagir->toPlainText();
+    auto hata = [this](const QString &metin) {
+        HataGoster(metin);
+        Q_EMIT IslemBitti();
+    };
+    SunucuIsiAyari ayar;
+    // One message for one failure: the connection's text leads, the order's failure follows.
+    ayar.baglantiMesaji = false;
+    ayar.baglanamadi = [hata] { hata(SekmeYukleyici::hataMesaji() + u"\r\nSipariş Göndermede Hata"_s); };
+    ayar.hatali = [this] { Q_EMIT IslemBitti(); };
+    SunucuIsi(
+        *m_oturum, this, this,
+        [kopya = std::shared_ptr<TSonucBilgisi>(m_oturum->kopya()), carino, teslim, kargoTuru, aciklama, veren,
+         kargoFirma](TServerMethods1Client &c) {
+            return c.SiparisKaydet(OturumKopyasi(*kopya), carino, teslim, kargoTuru, aciklama, veren, kargoFirma);
+        },
+        [this, hata](bool gonderildi) {
+            if (!gonderildi) {
+                hata(u"Sipariş Göndermede Hata"_s);
+                return;
+            }
+            MesajGoster(u"Siparişiniz Gönderildi !"_s, MsgKind::Information, MsgButton::Ok);
+            aciklamagir->clear();
+            SepetYukle();
+        },
+        ayar);
 }

@@ -1,12 +1,14 @@
 #include "basket/sepetsekmesi.h"
 
-#include "app/baglantiac.h"
-#include "app/mesajgoster.h"
 #include "basket/secenekgrubu.h"
 #include "basket/sepettoplam.h"
-#include "app/tform1.h"
 #include "catalogue/stokayarintiislem.h"
-#include "catalogue/stoklistesisekmesi.h"
+#include "core/await.h"
+#include "core/baglantiac.h"
+#include "core/mesajgoster.h"
+#include "core/oturum.h"
+#include "core/sekmeyukleyici.h"
+#include "core/sunucuisi.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasethelpers.h"
 #include "platform/grid/columnwidths.h"
@@ -15,10 +17,8 @@
 #include "platform/widgets/iconassets.h"
 #include "platform/widgets/stockstatus.h"
 #include "remote/baglantiu.h"
-#include "remote/connection.h"
 #include "remote/servermethods1client.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -26,14 +26,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -121,7 +118,8 @@ QLabel *toplamEtiketi(const QString &ad, QWidget *parent, bool kalin)
 }
 } // namespace
 
-SepetSekmesi::SepetSekmesi(TForm1 *anaForm, QWidget *parent) : QWidget(parent), m_anaForm(anaForm)
+SepetSekmesi::SepetSekmesi(Oturum *oturum, ClientDataSet *sepet, ClientDataSet *kargo, QWidget *parent)
+    : QWidget(parent), m_oturum(oturum), m_sepet(sepet), m_kargo(kargo)
 {
     setObjectName(u"ssepet"_s);
     initIconAssets();
@@ -256,6 +254,13 @@ SepetSekmesi::SepetSekmesi(TForm1 *anaForm, QWidget *parent) : QWidget(parent), 
     duzen->addWidget(panelsec);
     duzen->addWidget(Panel4);
 
+    cxGrid2->attachDataSet(m_sepet);
+    m_yukleyici = new SekmeYukleyici(&oturum->bagc(), m_sepet, cxGrid2, nullptr, this);
+    m_yukleyici->setSirala(true);
+    satirIslemi = new SepetSatiriIslemi(oturum, sepet, this);
+    connect(satirIslemi, &SepetSatiriIslemi::SepetDegisti, this, [this] { SepetYukle(); });
+    connect(satirIslemi, &SepetSatiriIslemi::SepetYuklendi, this, &SepetSekmesi::SepetGoster);
+
     connect(Button4, &QPushButton::clicked, this, &SepetSekmesi::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &SepetSekmesi::Button5Click);
     connect(Button1, &QPushButton::clicked, this, &SepetSekmesi::Button1Click);
@@ -308,45 +313,10 @@ void SepetSekmesi::kolonlariKur()
     cxGrid2->setColumns(kolonlar);
 }
 
-void SepetSekmesi::Bagla(const Ortam &ortam)
-{
-    m_ortam = ortam;
-    cxGrid2->attachDataSet(m_ortam.sepet);
-}
-
-SepetOrtami SepetSekmesi::sepetOrtami()
-{
-    SepetOrtami o;
-    o.sbilgi = m_ortam.sbilgi;
-    o.bagc = m_ortam.bagc;
-    o.sepet = m_ortam.sepet;
-    QPointer<SepetSekmesi> ben(this);
-    o.SepetYukle = [ben] {
-        if (ben)
-            ben->SepetYukle();
-    };
-    o.pencere = window();
-    return o;
-}
-
-std::unique_ptr<TSonucBilgisi> SepetSekmesi::oturumKopyasi() const
-{
-    return OturumKopyasi(*m_ortam.sbilgi);
-}
-
-void SepetSekmesi::baslikYaz(const QString &metin)
-{
-    if (!m_ortam.sPageControl1)
-        return;
-    const int i = m_ortam.sPageControl1->indexOf(this);
-    if (i >= 0)
-        m_ortam.sPageControl1->setTabText(i, metin);
-}
-
 void SepetSekmesi::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (!e->spontaneous() && m_ortam.sepet)
+    if (!e->spontaneous())
         ssepetShow();
 }
 
@@ -354,27 +324,46 @@ void SepetSekmesi::ssepetShow()
 {
     lbluyarbakiye->clear();
     CariBakiyeUyariBak();
-    SepetYukle();
-    TeslimKargoDoldur();
+    // One message when the server cannot be reached: the lists follow a reload that worked.
+    SepetYukle([this](bool basarisiz) {
+        if (!basarisiz)
+            TeslimKargoDoldur();
+    });
 }
 
-void SepetSekmesi::SepetYukle()
+bool SepetSekmesi::yukleniyor() const
 {
-    if (!BaglantiAc(*m_ortam.bagc, true))
-        return;
-    BaglantiKapatici kapat(m_ortam.bagc);
-    TServerMethods1Client istemci(m_ortam.bagc);
-    std::unique_ptr<ClientDataSet> yeni = istemci.SepetVer2(m_ortam.sbilgi->FCARINO);
-    m_ortam.sepet->takeContentFrom(*yeni);
-    SayiFormatla(m_ortam.sepet);
-    baslikYaz(QString::number(m_ortam.sepet->rowCount()) + u"=Sepet"_s);
+    return m_yukleyici->yukleniyor();
+}
+
+void SepetSekmesi::SepetYukle(std::function<void(bool basarisiz)> sonra)
+{
+    const qint32 carino = m_oturum->sbilgi().FCARINO;
+    auto basarisiz = std::make_shared<bool>(false);
+    m_yukleyici->baslat([carino](TServerMethods1Client &istemci) { return istemci.SepetVer2(carino); },
+                        [this, basarisiz](bool b) {
+                            *basarisiz = b;
+                            if (!b)
+                                SepetGoster();
+                        },
+                        [this, basarisiz, sonra = std::move(sonra)] {
+                            if (sonra)
+                                sonra(*basarisiz);
+                            if (!yukleniyor())
+                                Q_EMIT IslemBitti();
+                        });
+}
+
+void SepetSekmesi::SepetGoster()
+{
+    Q_EMIT BaslikDegisti(QString::number(m_sepet->isActive() ? m_sepet->rowCount() : 0) + u"=Sepet"_s);
     SepetToplamYaz();
 }
 
 void SepetSekmesi::SepetToplamYaz()
 {
     cxGrid2->beginUpdate();
-    const SepetToplamlari t = m_ortam.sepet ? SepetToplamHesapla(*m_ortam.sepet) : SepetToplamlari{};
+    const SepetToplamlari t = m_sepet->isActive() ? SepetToplamHesapla(*m_sepet) : SepetToplamlari{};
     const SepetToplamMetinleri m = SepetToplamBicimle(t);
     aratoplaml->setText(m.aratoplaml);
     indiriml->setText(m.indiriml);
@@ -386,35 +375,45 @@ void SepetSekmesi::SepetToplamYaz()
 
 void SepetSekmesi::SecimKaydet(int sirano, int secim)
 {
-    if (!BaglantiAc(*m_ortam.bagc, true))
-        return;
-    BaglantiKapatici kapat(m_ortam.bagc);
-    TServerMethods1Client istemci(m_ortam.bagc);
-    istemci.SepetSecimGuncelle(sirano, secim);
+    // The page waits, so an order cannot be sent before the server has the flag.
+    SunucuIsi(
+        *m_oturum, this, this, [sirano, secim](TServerMethods1Client &c) { c.SepetSecimGuncelle(sirano, secim); },
+        [] {});
 }
 
 void SepetSekmesi::hepsiniIsaretle(int secim)
 {
-    ClientDataSet *sepet = m_ortam.sepet;
+    ClientDataSet *sepet = m_sepet;
     const int sec = sepet->isActive() ? sepet->fieldIndex(u"SEC"_s) : -1;
-    const int sirano = sepet->isActive() ? sepet->fieldIndex(u"SIRANO"_s) : -1;
-    if (sec >= 0 && sirano >= 0 && sepet->rowCount() > 0) {
-        // One connection check for the whole walk: when the server cannot be reached, one message
-        // rather than one per line, and the flags stay local until the next reload.
-        if (BaglantiAc(*m_ortam.bagc, true)) {
-            BaglantiKapatici kapat(m_ortam.bagc);
-            TServerMethods1Client istemci(m_ortam.bagc);
-            for (int r = 0; r < sepet->rowCount(); ++r) {
-                sepet->setValue(r, sec, secim);
-                istemci.SepetSecimGuncelle(static_cast<qint32>(sepet->doubleValue(r, sirano)), secim);
-            }
+    const int siraAlani = sepet->isActive() ? sepet->fieldIndex(u"SIRANO"_s) : -1;
+    QList<qint32> siralar;
+    if (sec >= 0 && siraAlani >= 0) {
+        // Every flag is set here first; the server is told afterwards, line by line on one
+        // connection. When it cannot be reached the flags stay local until the next reload.
+        for (int r = 0; r < sepet->rowCount(); ++r) {
+            sepet->setValue(r, sec, secim);
+            siralar << static_cast<qint32>(sepet->doubleValue(r, siraAlani));
         }
     }
     SepetToplamYaz();
-    if (m_ortam.araedit && m_ortam.araedit->isEnabled()) {
-        m_ortam.araedit->selectAll();
-        m_ortam.araedit->setFocus();
+    auto bitti = [this] {
+        Q_EMIT AramaKutusunaDon();
+        Q_EMIT IslemBitti();
+    };
+    if (siralar.isEmpty()) {
+        bitti();
+        return;
     }
+    SunucuIsiAyari ayar;
+    ayar.baglanamadi = bitti;
+    ayar.hatali = bitti;
+    SunucuIsi(
+        *m_oturum, this, this,
+        [siralar, secim](TServerMethods1Client &c) {
+            for (qint32 sirano : siralar)
+                c.SepetSecimGuncelle(sirano, secim);
+        },
+        bitti, ayar);
 }
 
 void SepetSekmesi::Button4Click()
@@ -430,7 +429,7 @@ void SepetSekmesi::Button5Click()
 bool SepetSekmesi::odaklanilanSatiraGit(int *sirano)
 {
     const int satir = cxGrid2->focusedRow();
-    ClientDataSet *sepet = m_ortam.sepet;
+    ClientDataSet *sepet = m_sepet;
     if (satir < 0 || !sepet->isActive() || satir >= sepet->rowCount())
         return false;
     const int alan = sepet->fieldIndex(u"SIRANO"_s);
@@ -448,10 +447,10 @@ void SepetSekmesi::Deitir1Click()
         return;
     const QString kolon = cxGrid2->focusedColumn();
     if (cxGrid2->column(kolon).effectiveCaption() != u"Seç"_s) {
-        SepetSatiriDegistir(sepetOrtami(), sirano);
+        satirIslemi->SepetSatiriDegistir(sirano);
         return;
     }
-    ClientDataSet *sepet = m_ortam.sepet;
+    ClientDataSet *sepet = m_sepet;
     const int sec = sepet->fieldIndex(u"SEC"_s);
     const int satir = sepet->recNo();
     const bool seciliDegil = !sepet->isNull(satir, sec) && sepet->doubleValue(satir, sec) == 0;
@@ -470,61 +469,69 @@ void SepetSekmesi::SatrSil1Click()
                     MsgButton::No)
         != MsgButton::Yes)
         return;
-    if (!BaglantiAc(*m_ortam.bagc, true))
-        return;
-    {
-        BaglantiKapatici kapat(m_ortam.bagc);
-        const ClientDataSet *sepet = m_ortam.sepet;
-        const int r = sepet->recNo();
-        auto metin = [&](const QString &alan) {
-            const int f = sepet->fieldIndex(alan);
-            return f < 0 ? QString() : sepet->textValue(r, f);
-        };
-        const QString aciklama = metin(u"BARKOD"_s) + u"-"_s + metin(u"STOKADI"_s);
-        TServerMethods1Client istemci(m_ortam.bagc);
-        istemci.SepetSatirSil(oturumKopyasi(), sirano, aciklama);
-    }
-    SepetYukle();
-    MesajGoster(u"Satır silindi !"_s, MsgKind::Information, MsgButton::Ok, 0, MsgButton::Ok);
+    const ClientDataSet *sepet = m_sepet;
+    const int r = sepet->recNo();
+    auto metin = [&](const QString &alan) {
+        const int f = sepet->fieldIndex(alan);
+        return f < 0 || r < 0 ? QString() : sepet->textValue(r, f);
+    };
+    const QString aciklama = metin(u"BARKOD"_s) + u"-"_s + metin(u"STOKADI"_s);
+    SunucuIsi(
+        *m_oturum, this, this,
+        [kopya = std::shared_ptr<TSonucBilgisi>(m_oturum->kopya()), sirano, aciklama](TServerMethods1Client &c) {
+            c.SepetSatirSil(OturumKopyasi(*kopya), sirano, aciklama);
+        },
+        [this] {
+            SepetYukle([](bool) {
+                MesajGoster(u"Satır silindi !"_s, MsgKind::Information, MsgButton::Ok, 0, MsgButton::Ok);
+            });
+        });
 }
 
 void SepetSekmesi::HepsiniSil1Click()
 {
-    if (!DoluMu(m_ortam.sepet))
+    if (!DoluMu(m_sepet))
         return;
     if (MesajGoster(u"Tüm Sepeti Silmek İstiyor musunuz "_s, MsgKind::Confirmation,
                     MsgButton::Yes | MsgButton::No, 0, MsgButton::No)
         != MsgButton::Yes)
         return;
-    if (!BaglantiAc(*m_ortam.bagc, true))
-        return;
-    {
-        BaglantiKapatici kapat(m_ortam.bagc);
-        TServerMethods1Client istemci(m_ortam.bagc);
-        istemci.SepetHepsiniSil(oturumKopyasi());
-    }
-    MesajGoster(u"Sepet Silindi !"_s, MsgKind::Information, MsgButton::Ok);
-    SepetYukle();
+    SunucuIsi(
+        *m_oturum, this, this,
+        [kopya = std::shared_ptr<TSonucBilgisi>(m_oturum->kopya())](TServerMethods1Client &c) {
+            c.SepetHepsiniSil(OturumKopyasi(*kopya));
+        },
+        [this] {
+            MesajGoster(u"Sepet Silindi !"_s, MsgKind::Information, MsgButton::Ok);
+            SepetYukle();
+        });
 }
 
 void SepetSekmesi::TeslimKargoDoldur()
 {
-    if (!BaglantiAc(*m_ortam.bagc, true))
-        return;
-    BaglantiKapatici kapat(m_ortam.bagc);
-    TServerMethods1Client istemci(m_ortam.bagc);
-    auto doldur = [](SecenekGrubu *grup, const ClientDataSet &ds) {
-        grup->Temizle();
-        if (ds.fieldCount() < 2)
-            return;
-        for (int r = 0; r < ds.rowCount(); ++r)
-            grup->Ekle(ds.textValue(r, 1), static_cast<int>(ds.doubleValue(r, 0)));
+    struct Listeler {
+        std::shared_ptr<ClientDataSet> teslim, kargolar;
     };
-    std::unique_ptr<ClientDataSet> teslim = istemci.TeslimVer();
-    doldur(teslimbox, *teslim);
-    teslimbox->SetItemIndex(teslimbox->Sayi() > 1 ? 1 : teslimbox->Sayi() - 1);
-    std::unique_ptr<ClientDataSet> kargolar = istemci.KargoVer();
-    doldur(boxkargo, *kargolar);
+    SunucuIsi(
+        *m_oturum, this, nullptr,
+        [](TServerMethods1Client &c) {
+            Listeler l;
+            l.teslim = c.TeslimVer();
+            l.kargolar = c.KargoVer();
+            return l;
+        },
+        [this](Listeler l) {
+            auto doldur = [](SecenekGrubu *grup, const ClientDataSet *ds) {
+                grup->Temizle();
+                if (!ds || ds->fieldCount() < 2)
+                    return;
+                for (int r = 0; r < ds->rowCount(); ++r)
+                    grup->Ekle(ds->textValue(r, 1), static_cast<int>(ds->doubleValue(r, 0)));
+            };
+            doldur(teslimbox, l.teslim.get());
+            teslimbox->SetItemIndex(teslimbox->Sayi() > 1 ? 1 : teslimbox->Sayi() - 1);
+            doldur(boxkargo, l.kargolar.get());
+        });
 }
 
 void SepetSekmesi::boxkargoClick()
@@ -538,20 +545,27 @@ void SepetSekmesi::boxkargoClick()
 
 void SepetSekmesi::KargoFirmaDoldur(int gn)
 {
-    if (!BaglantiAc(*m_ortam.bagc, true))
-        return;
-    BaglantiKapatici kapat(m_ortam.bagc);
-    TServerMethods1Client istemci(m_ortam.bagc);
-    std::unique_ptr<ClientDataSet> firmalar = istemci.KargolarVer(gn);
-    m_ortam.kargo->takeContentFrom(*firmalar);
+    // Only the newest choice fills the list; "Gönder" waits while the page waits.
+    const int nesil = ++m_kargoNesli;
+    SunucuIsi(
+        *m_oturum, this, this,
+        [gn](TServerMethods1Client &c) { return std::shared_ptr<ClientDataSet>(c.KargolarVer(gn)); },
+        [this, nesil](std::shared_ptr<ClientDataSet> firmalar) {
+            if (nesil == m_kargoNesli && firmalar)
+                kargoFirmalariniYaz(*firmalar);
+        });
+}
 
+void SepetSekmesi::kargoFirmalariniYaz(ClientDataSet &firmalar)
+{
+    m_kargo->takeContentFrom(firmalar);
     const QSignalBlocker sessiz(kargocombo);
     kargocombo->clear();
     kargocombo->addItem(u" "_s);
-    const int adi = m_ortam.kargo->fieldIndex(u"ADI"_s);
+    const int adi = m_kargo->fieldIndex(u"ADI"_s);
     if (adi >= 0)
-        for (int r = 0; r < m_ortam.kargo->rowCount(); ++r)
-            kargocombo->addItem(m_ortam.kargo->textValue(r, adi));
+        for (int r = 0; r < m_kargo->rowCount(); ++r)
+            kargocombo->addItem(m_kargo->textValue(r, adi));
     kargocombo->setCurrentIndex(0);
     if (kargocombo->count() == 2)
         kargocombo->setCurrentIndex(1);
@@ -560,7 +574,7 @@ void SepetSekmesi::KargoFirmaDoldur(int gn)
 
 void SepetSekmesi::kargocomboChange()
 {
-    const ClientDataSet *kargo = m_ortam.kargo;
+    const ClientDataSet *kargo = m_kargo;
     const int adi = kargo && kargo->isActive() ? kargo->fieldIndex(u"ADI"_s) : -1;
     const int uyari = kargo && kargo->isActive() ? kargo->fieldIndex(u"UYARI"_s) : -1;
     if (adi >= 0 && uyari >= 0) {
@@ -576,35 +590,31 @@ void SepetSekmesi::kargocomboChange()
 
 void SepetSekmesi::CariBakiyeUyariBak()
 {
-    // The thread gets its own connection and the customer number; the label is written back on the
-    // user-interface thread, and only by the newest fetch.
-    std::shared_ptr<DSConnection> baglanti = m_ortam.bagc->clone();
-    const qint32 carino = m_ortam.sbilgi->FCARINO;
+    // No message and no waiting: the label is written back only by the newest fetch.
+    struct Uyari {
+        std::unique_ptr<DSConnection> baglanti;
+        QString metin;
+    };
+    auto u = std::make_shared<Uyari>();
+    u->baglanti = m_oturum->baglanti();
+    const qint32 carino = m_oturum->sbilgi().FCARINO;
     const int nesil = ++m_uyariNesli;
-    QPointer<SepetSekmesi> ben(this);
-    QThread *is = QThread::create([baglanti, carino, nesil, ben] {
-        if (!BaglantiAc(*baglanti, false))
+    Async([u, carino] {
+        if (!BaglantiAc(*u->baglanti, false))
             return;
-        QString uyari;
+        BaglantiKapatici kapat(u->baglanti.get());
         try {
-            TServerMethods1Client istemci(baglanti.get());
-            uyari = istemci.CariVadeGunGecmismiBul(carino);
+            TServerMethods1Client istemci(u->baglanti.get());
+            u->metin = istemci.CariVadeGunGecmismiBul(carino);
         } catch (const std::exception &) {
-            uyari.clear();
+            u->metin.clear();
         }
-        baglanti->close();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [ben, nesil, uyari] {
-                if (!ben || ben->m_uyariNesli != nesil)
-                    return;
-                ben->lbluyarbakiye->setText(uyari);
-                Q_EMIT ben->UyariGeldi();
-            },
-            Qt::QueuedConnection);
+    })->Await([u, nesil, ben = QPointer<SepetSekmesi>(this)] {
+        if (!ben || ben->m_uyariNesli != nesil)
+            return;
+        ben->lbluyarbakiye->setText(u->metin);
+        Q_EMIT ben->UyariGeldi();
     });
-    connect(is, &QThread::finished, is, &QObject::deleteLater);
-    is->start();
 }
 
 void SepetSekmesi::Button2Click()
@@ -641,26 +651,4 @@ void SepetSekmesi::keyPressEvent(QKeyEvent *e)
         return;
     }
     QWidget::keyPressEvent(e);
-}
-
-void SiparisYolunuBagla(TForm1 *form)
-{
-    auto *sepetSekmesi = form->findChild<SepetSekmesi *>();
-    auto *stokListesi = form->findChild<StokListesiSekmesi *>();
-    if (!sepetSekmesi || !stokListesi)
-        return;
-    auto *araedit = form->findChild<QLineEdit *>(u"araedit"_s);
-    auto *sekmeler = form->findChild<QTabWidget *>(u"sPageControl1"_s);
-    sepetSekmesi->Bagla({&form->sbilgi(), &form->bagc(), form->veriSeti(u"sepet"_s), form->veriSeti(u"kargo"_s),
-                         sekmeler, araedit});
-    StokListesiSekmesi::Ortam o;
-    o.araedit = araedit;
-    o.SpeedButton2 = form->findChild<QAbstractButton *>(u"SpeedButton2"_s);
-    o.SpeedButton1 = form->findChild<QAbstractButton *>(u"SpeedButton1"_s);
-    o.gifstokara = form->findChild<QWidget *>(u"gifstokara"_s);
-    o.sPageControl1 = sekmeler;
-    o.anaPencere = form;
-    o.stok = form->veriSeti(u"stok"_s);
-    o.sepet = sepetSekmesi->sepetOrtami();
-    stokListesi->Bagla(o);
 }

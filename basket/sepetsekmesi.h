@@ -1,54 +1,44 @@
 #pragma once
 
-#include "basket/sepetortami.h"
-
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class ClientDataSet;
 class GridView;
+class Oturum;
 class QLabel;
 class QComboBox;
-class QLineEdit;
 class QMenu;
 class QAction;
 class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
 class SecenekGrubu;
-class TForm1;
+class SekmeYukleyici;
+class SepetSatiriIslemi;
 
 // The "Sepet" tab page of the main window: the customer's basket as the server holds it, the
 // selection of the lines to order, their totals, line change and deletion, delivery and cargo choice,
-// the note, and the order submission ("Gönder"). Every operation runs on the user-interface thread
-// over the main connection; only the overdue-account warning is fetched on a thread of its own.
+// the note, and the order submission ("Gönder"). Every server call runs in the background: the
+// basket reload through the tab loader, the changes through SunucuIsi while the page refuses input.
 class SepetSekmesi : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SepetSekmesi(TForm1 *anaForm, QWidget *parent = nullptr);
+    // `sepet` and `kargo` belong to the main window.
+    SepetSekmesi(Oturum *oturum, ClientDataSet *sepet, ClientDataSet *kargo, QWidget *parent = nullptr);
     ~SepetSekmesi() override;
 
     static QString baslik();
 
-    // The parts of the main window the basket works with.
-    struct Ortam {
-        TSonucBilgisi *sbilgi = nullptr;
-        DSConnection *bagc = nullptr;
-        ClientDataSet *sepet = nullptr;
-        ClientDataSet *kargo = nullptr;
-        QTabWidget *sPageControl1 = nullptr;
-        QLineEdit *araedit = nullptr;
-    };
-    void Bagla(const Ortam &ortam);
-
-    // What the catalogue tabs and other windows need to reach the basket.
-    SepetOrtami sepetOrtami();
-
     void ssepetShow();
-    void SepetYukle();
+    // Reloads the basket; `sonra` runs when the reload has ended, with whether it failed. A reload
+    // asked for while one runs follows it.
+    void SepetYukle(std::function<void(bool basarisiz)> sonra = {});
+    // Caption and totals for the rows `sepet` holds now (it was loaded elsewhere).
+    void SepetGoster();
     void SepetToplamYaz();
     void SecimKaydet(int sirano, int secim);
     void TeslimKargoDoldur();
@@ -63,10 +53,11 @@ public:
     void Button2Click();   // "Excel Kaydet"
     void cxGrid2Resize();
     void CariBakiyeUyariBak();
+    bool yukleniyor() const;
 
     // Order submission (sepetgonder.cpp).
     void Button1Click();   // "Gönder"
-    bool SiparisGonder(int kargoFirma, int kargoTuru, int teslim);
+    void SiparisGonder(int kargoFirma, int kargoTuru, int teslim);
 
     GridView *cxGrid2;
     QMenu *PopupMenu1;
@@ -82,10 +73,16 @@ public:
     QWidget *Panel6;
     QLabel *aratoplaml, *indiriml, *nettutarl, *vergil, *geneltoplaml;
     QPushButton *Button1, *Button2;
+    SepetSatiriIslemi *satirIslemi;
 
 Q_SIGNALS:
     // The overdue-account warning has been written into lbluyarbakiye.
     void UyariGeldi();
+    void BaslikDegisti(const QString &baslik);
+    // Select all / none has ended: the search box takes the focus back when it can.
+    void AramaKutusunaDon();
+    // A reload, change or order has ended and its messages are answered.
+    void IslemBitti();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -96,14 +93,12 @@ private:
     void kolonlariKur();
     void hepsiniIsaretle(int secim);
     bool odaklanilanSatiraGit(int *sirano);
-    void baslikYaz(const QString &metin);
-    std::unique_ptr<TSonucBilgisi> oturumKopyasi() const;
+    void kargoFirmalariniYaz(ClientDataSet &firmalar);
 
-    TForm1 *m_anaForm;
-    Ortam m_ortam;
+    Oturum *m_oturum;
+    ClientDataSet *m_sepet;
+    ClientDataSet *m_kargo;
+    SekmeYukleyici *m_yukleyici;
     int m_uyariNesli = 0;
+    int m_kargoNesli = 0;
 };
-
-// Wires the stock list and basket tabs of the main window to its search bar, datasets, session
-// record and connection. Called once by TForm1 when its frame is built.
-void SiparisYolunuBagla(TForm1 *form);

@@ -1,6 +1,6 @@
 #include "basket/sepettoplam.h"
 
-#include "app/yuvarla.h"
+#include "core/yuvarla.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/numberformat.h"
 

@@ -35,7 +35,7 @@ int child(int argc, char **argv, bool telmora)
     Application app(argc, argv);
     if (telmora) {
         TForm1 form;
-        Tgirisform giris(&form.bagc(), &form.sbilgi());
+        Tgirisform giris(form.oturum());
         giris.show();
         QCoreApplication::processEvents();
     } else {

@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-DuyurularSekmesi::DuyurularSekmesi(TForm1 *anaForm, QWidget *parent) : QWidget(parent), m_anaForm(anaForm)
+DuyurularSekmesi::DuyurularSekmesi(Oturum *oturum, QWidget *parent) : QWidget(parent), m_oturum(oturum)
 {
     setObjectName(u"sTabSheetduyuru"_s);
 }

@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-KampanyaliSekmesi::KampanyaliSekmesi(TForm1 *anaForm, QWidget *parent) : QWidget(parent), m_anaForm(anaForm)
+KampanyaliSekmesi::KampanyaliSekmesi(Oturum *oturum, QWidget *parent) : QWidget(parent), m_oturum(oturum)
 {
     setObjectName(u"skampanyali"_s);
 }

@@ -3,20 +3,20 @@
 #include <QString>
 #include <QWidget>
 
-class TForm1;
+class Oturum;
 
 // The "Kampanyalı Stoklar" tab page of the main window (the campaign items).
 class KampanyaliSekmesi : public QWidget
 {
     Q_OBJECT
 public:
-    explicit KampanyaliSekmesi(TForm1 *anaForm, QWidget *parent = nullptr);
+    explicit KampanyaliSekmesi(Oturum *oturum, QWidget *parent = nullptr);
 
     static QString baslik();
 
 protected:
-    TForm1 *anaForm() const { return m_anaForm; }
+    Oturum *oturum() const { return m_oturum; }
 
 private:
-    TForm1 *m_anaForm;
+    Oturum *m_oturum;
 };

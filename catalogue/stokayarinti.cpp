@@ -1,6 +1,6 @@
 #include "catalogue/stokayarinti.h"
 
-#include "app/yuvarla.h"
+#include "core/yuvarla.h"
 #include "platform/widgets/moneyedit.h"
 #include "platform/widgets/picturebox.h"
 #include "platform/widgets/wholenumberspinbox.h"

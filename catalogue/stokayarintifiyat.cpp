@@ -1,6 +1,6 @@
 #include "catalogue/stokayarintifiyat.h"
 
-#include "app/yuvarla.h"
+#include "core/yuvarla.h"
 
 #include <cmath>
 

@@ -1,31 +1,67 @@
 #pragma once
 
-#include "basket/sepetortami.h"
 #include "catalogue/stokayarintifiyat.h"
 
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
 class ClientDataSet;
+class Oturum;
 class PictureBox;
+class QImage;
+class QWidget;
 class Tstokayarinti;
 
-// The ways into the basket line dialog and the basket calls behind it. Everything runs on the
-// user-interface thread over the main connection, which is opened with BaglantiAc and closed after.
+// The ways into the basket line dialog and the basket calls behind it, for one page (a catalogue
+// tab or the basket tab). Every server call runs in the background (SunucuIsi) while the page
+// refuses input; the dialog itself is modal. One flow at a time: a start while one runs is
+// ignored.
+//
+// The basket dataset `sepet` belongs to the main window; this object reads it to find a stock's
+// line and loads it only when it has never been loaded. It never reloads it after a change: it
+// says so with SepetDegisti, and the main window connects that to the basket's reload.
+class SepetSatiriIslemi : public QObject
+{
+    Q_OBJECT
+public:
+    SepetSatiriIslemi(Oturum *oturum, ClientDataSet *sepet, QWidget *sayfa);
 
-// A double-click or "Sepete Ekle" on row `satir` of a catalogue dataset (stok, YENILER or kampstok):
-// a stock already in the basket changes its line; any other is added from the row.
-void KatalogdanSepeteEkle(const SepetOrtami &o, ClientDataSet *kaynak, int satir, StokKaynagi tur);
+    bool calisiyor() const { return m_calisiyor; }
 
-// Prepare the dialog from the current row of the dataset, show it and add the line on OK.
-void StokListesindenEkle(const SepetOrtami &o, ClientDataSet *stok, int stokno);
-void YenilerdenEkle(const SepetOrtami &o, ClientDataSet *yeniler, int stokno);
-void KampanyalilardanEkle(const SepetOrtami &o, ClientDataSet *kampstok, int stokno);
+    // A double-click or "Sepete Ekle" on row `satir` of a catalogue dataset (stok, YENILER or
+    // kampstok): a stock already in the basket changes its line; any other is added from the row.
+    void KatalogdanSepeteEkle(ClientDataSet *kaynak, int satir, StokKaynagi tur);
+    // "Satır Değiştir": the dialog prepared from the current row of `sepet` (the caller positions
+    // it); on OK the change is sent, and the basket is reloaded whatever the server answered.
+    void SepetSatiriDegistir(int sirano);
 
-// Prepare the dialog from the current row of `sepet` (the caller positions it), show it and send the
-// change on OK; the basket is reloaded after an OK whatever the server answered.
-void SepetSatiriDegistir(const SepetOrtami &o, int sirano);
+Q_SIGNALS:
+    // The basket on the server has changed (or must be read again): reload it.
+    void SepetDegisti();
+    // `sepet` was loaded here because it never had been.
+    void SepetYuklendi();
+    // The flow has ended: dialog closed, its call answered.
+    void Bitti();
 
-// The server calls. true when the server answered 1 (the basket has then been reloaded).
-bool SatirEkle(const SepetOrtami &o, ClientDataSet *kaynak, int miktar);
-bool SatirGuncelle(const SepetOrtami &o, int sirano, double birimFiyat, int miktar);
+private:
+    struct KatalogSatiri;
+    struct SepetSatiri;
+    struct Hazirlik;
 
-// Shows the stock's picture in `alan`; the placeholder stays when there is none.
-void ResimGetir(const SepetOrtami &o, int stokno, PictureBox *alan);
+    void katalogdanDevam(ClientDataSet *kaynak, qint32 stokno, StokKaynagi tur);
+    void katalogdanEkle(ClientDataSet *kaynak, StokKaynagi tur);
+    void resimleAc(qint32 stokno, std::function<void(const QImage &)> ac);
+    void bitir();
+
+    Oturum *m_oturum;
+    QPointer<ClientDataSet> m_sepet;
+    QPointer<QWidget> m_sayfa;
+    bool m_calisiyor = false;
+};
+
+// The stock picture from the ResimVer5 stream: read in blocks of 1024 bytes until a short read,
+// trusted only when exactly `boy` bytes came. A null image when there is none; *hata holds the
+// message to show when the bytes are not a picture.
+QImage StokResmiCoz(const QByteArray &akis, qint64 boy, QString *hata);

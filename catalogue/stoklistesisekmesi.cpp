@@ -1,10 +1,10 @@
 #include "catalogue/stoklistesisekmesi.h"
 
-#include "app/await.h"
-#include "app/baglantiac.h"
-#include "app/mesajgoster.h"
 #include "catalogue/stokayarintiislem.h"
 #include "catalogue/stoklistesikurallari.h"
+#include "core/mesajgoster.h"
+#include "core/oturum.h"
+#include "core/sekmeyukleyici.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasethelpers.h"
 #include "platform/grid/columnwidths.h"
@@ -12,60 +12,17 @@
 #include "platform/grid/gridview.h"
 #include "platform/widgets/iconassets.h"
 #include "platform/widgets/stockstatus.h"
-#include "platform/widgets/upperlineedit.h"
 #include "remote/baglantiu.h"
-#include "remote/connection.h"
 #include "remote/servermethods1client.h"
 
-#include <QAbstractButton>
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
-#include <QTabWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString baglantiHatasi = u"Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"_s;
-
-// What a search's background step and its continuation share.
-struct AramaKaydi {
-    QString kod;
-    std::unique_ptr<TSonucBilgisi> bilgi;
-    std::unique_ptr<DSConnection> baglanti;
-    std::unique_ptr<ClientDataSet> sonuc;
-    bool hatali = false;
-};
-
-// The background step of a search (StokListesiGetir): true when it failed.
-bool StokListesiGetir(AramaKaydi &k)
-{
-    if (!BaglantiAc(*k.baglanti, false))
-        return true;
-    bool hatali = false;
-    try {
-        TServerMethods1Client istemci(k.baglanti.get());
-        std::unique_ptr<ClientDataSet> ds = istemci.StokAraGetir(k.kod, std::move(k.bilgi));
-        // Without the discount rates the line dialog could not add a stock from this list.
-        if (!ds || ds->fieldIndex(u"IND1"_s) < 0) {
-            hatali = true;
-        } else {
-            SayiFormatla(ds.get());
-            ds->moveToThread(QCoreApplication::instance()->thread());
-            k.sonuc = std::move(ds);
-        }
-    } catch (const std::exception &) {
-        hatali = true;
-    }
-    k.baglanti->close();
-    return hatali;
-}
-
 QMap<qint64, QString> durumSimgeleri()
 {
     QMap<qint64, QString> m;
@@ -75,7 +32,8 @@ QMap<qint64, QString> durumSimgeleri()
 }
 } // namespace
 
-StokListesiSekmesi::StokListesiSekmesi(TForm1 *anaForm, QWidget *parent) : QWidget(parent), m_anaForm(anaForm)
+StokListesiSekmesi::StokListesiSekmesi(Oturum *oturum, ClientDataSet *stok, ClientDataSet *sepet, QWidget *parent)
+    : QWidget(parent), m_oturum(oturum), m_stok(stok)
 {
     setObjectName(u"sstoklistesi"_s);
     initIconAssets();
@@ -110,6 +68,15 @@ StokListesiSekmesi::StokListesiSekmesi(TForm1 *anaForm, QWidget *parent) : QWidg
     popstok->addSeparator()->setObjectName(u"N9"_s);
     S3 = popstok->addAction(u"Siparişleri Göster"_s);
     S3->setObjectName(u"S3"_s);
+
+    cxGrid1->attachDataSet(m_stok);
+    // The list's only guard is the search box: the grid stays usable while a search runs.
+    m_yukleyici = new SekmeYukleyici(&oturum->bagc(), m_stok, cxGrid1, nullptr, this);
+    m_yukleyici->setHatadaBosalt(true);
+    m_yukleyici->setGridKapat(false);
+    satirIslemi = new SepetSatiriIslemi(oturum, sepet, this);
+    connect(satirIslemi, &SepetSatiriIslemi::SepetDegisti, this, &StokListesiSekmesi::SepetDegisti);
+    connect(satirIslemi, &SepetSatiriIslemi::SepetYuklendi, this, &StokListesiSekmesi::SepetYuklendi);
 
     connect(S2, &QAction::triggered, this, &StokListesiSekmesi::S2Click);
     connect(B1, &QAction::triggered, this, [] {
@@ -202,120 +169,63 @@ void StokListesiSekmesi::fiyatBilgisiCiz(QPainter *p, const QRect &r, int satir,
     FiyatBilgisiCiz(p, r, metin, FiyatBilgisiZemini(cxGrid1->model()->viewRow(satir), secili));
 }
 
-void StokListesiSekmesi::Bagla(const Ortam &ortam)
-{
-    m_ortam = ortam;
-    cxGrid1->attachDataSet(m_ortam.stok);
-    if (m_ortam.araedit)
-        m_ortam.araedit->installEventFilter(this);
-    // Only typed characters are folded; pasted text keeps its letters.
-    if (auto *kutu = qobject_cast<UpperLineEdit *>(m_ortam.araedit))
-        kutu->setTypedCharacterMapping([](QChar c) { return QString(AraHarfCevir(c)); });
-    if (m_ortam.SpeedButton2)
-        connect(m_ortam.SpeedButton2, &QAbstractButton::clicked, this, &StokListesiSekmesi::SpeedButton2Click);
-    if (m_ortam.SpeedButton1)
-        connect(m_ortam.SpeedButton1, &QAbstractButton::clicked, this, &StokListesiSekmesi::SpeedButton1Click);
-    if (m_ortam.anaPencere && m_ortam.anaPencere != window())
-        m_ortam.anaPencere->installEventFilter(this);
-}
-
 bool StokListesiSekmesi::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ortam.araedit && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            AramaBaslat();
-            return true;
-        }
-    } else if (event->type() == QEvent::Resize && (watched == cxGrid1 || watched == m_ortam.anaPencere)) {
-        if (!m_ortam.araedit || m_ortam.araedit->isEnabled())
-            StokListesiDuzenle();
-    }
+    if (watched == cxGrid1 && event->type() == QEvent::Resize && !araniyor() && m_pencereGenisligi > 0)
+        StokListesiDuzenle(m_pencereGenisligi);
     return QWidget::eventFilter(watched, event);
 }
 
-void StokListesiSekmesi::baslikYaz(const QString &metin)
+bool StokListesiSekmesi::araniyor() const
 {
-    if (!m_ortam.sPageControl1)
-        return;
-    const int i = m_ortam.sPageControl1->indexOf(this);
-    if (i >= 0)
-        m_ortam.sPageControl1->setTabText(i, metin);
+    return m_yukleyici->yukleniyor();
 }
 
-void StokListesiSekmesi::AramaBaslat()
+bool StokListesiSekmesi::Ara(const QString &metin)
 {
-    QLineEdit *araedit = m_ortam.araedit;
-    if (!araedit || !araedit->isEnabled() || !m_ortam.stok)
-        return;
-    if (m_ortam.sPageControl1 && m_ortam.sPageControl1->currentWidget() != this)
-        m_ortam.sPageControl1->setCurrentWidget(this);
-    araedit->setEnabled(false);
-    if (m_ortam.gifstokara)
-        m_ortam.gifstokara->show();
-    cxGrid1->detachDataSet();
-    cxGrid1->beginUpdate();
+    if (araniyor())
+        return false;
     cxGrid1->clearFilters();
-
-    // The session record and the text are read here, on the user-interface thread.
-    auto kayit = std::make_shared<AramaKaydi>();
-    kayit->kod = araedit->text();
-    kayit->bilgi = OturumKopyasi(*m_ortam.sepet.sbilgi);
-    kayit->baglanti = m_ortam.sepet.bagc->clone();
-
-    QPointer<StokListesiSekmesi> ben(this);
-    Async([kayit] { kayit->hatali = StokListesiGetir(*kayit); })->Await([ben, kayit] {
-        if (!ben)
-            return;
-        const Ortam &o = ben->m_ortam;
-        if (!kayit->hatali)
-            o.stok->takeContentFrom(*kayit->sonuc);
-        o.araedit->setEnabled(true);
-        ben->cxGrid1->attachDataSet(o.stok);
-        ben->cxGrid1->endUpdate();
-        o.araedit->selectAll();
-        o.araedit->setFocus();
-        if (o.gifstokara)
-            o.gifstokara->hide();
-        if (!kayit->hatali) {
-            ben->baslikYaz(QString::number(o.stok->rowCount()) + u"=Stok Listesi"_s);
-        } else {
-            if (DoluMu(o.stok))
-                o.stok->emptyDataSet();
-            HataGoster(baglantiHatasi);
-            ben->baslikYaz(baslik());
-        }
-        Q_EMIT ben->AramaBitti(!kayit->hatali);
-    });
+    Q_EMIT AramaBasladi();
+    // The session record is copied here, on the user-interface thread.
+    auto bilgi = std::shared_ptr<TSonucBilgisi>(m_oturum->kopya());
+    m_yukleyici->baslat(
+        [metin, bilgi](TServerMethods1Client &istemci) {
+            std::unique_ptr<ClientDataSet> ds = istemci.StokAraGetir(metin, OturumKopyasi(*bilgi));
+            // Without the discount rates the line dialog could not add a stock from this list.
+            if (!ds || ds->fieldIndex(u"IND1"_s) < 0)
+                throw std::runtime_error("stock list without discount rates");
+            return ds;
+        },
+        [this](bool basarisiz) {
+            Q_EMIT BaslikDegisti(basarisiz ? baslik() : QString::number(m_stok->rowCount()) + u"=Stok Listesi"_s);
+            Q_EMIT AramaBitti(!basarisiz);
+        });
+    return true;
 }
 
-void StokListesiSekmesi::SpeedButton2Click()
+void StokListesiSekmesi::Temizle()
 {
-    if (m_ortam.araedit && m_ortam.araedit->isEnabled())
-        AramaBaslat();
-}
-
-void StokListesiSekmesi::SpeedButton1Click()
-{
-    QLineEdit *araedit = m_ortam.araedit;
-    if (!araedit || !araedit->isEnabled())
+    if (araniyor())
         return;
-    if (DoluMu(m_ortam.stok)) {
-        m_ortam.stok->emptyDataSet();
-        baslikYaz(baslik());
+    if (DoluMu(m_stok)) {
+        m_stok->emptyDataSet();
+        Q_EMIT BaslikDegisti(baslik());
     }
-    if (m_ortam.sPageControl1)
-        m_ortam.sPageControl1->setCurrentWidget(this);
     cxGrid1->clearFilters();
-    araedit->clear();
-    araedit->selectAll();
-    araedit->setFocus();
 }
 
-void StokListesiSekmesi::StokListesiDuzenle()
+void StokListesiSekmesi::Bosalt()
 {
-    QWidget *pencere = m_ortam.anaPencere ? m_ortam.anaPencere : window();
-    const StokYerlesimi y = StokListesiYerlesimi(pencere->width());
+    if (m_stok->isActive())
+        m_stok->emptyDataSet();
+    Q_EMIT BaslikDegisti(u"0=Stok Listesi"_s);
+}
+
+void StokListesiSekmesi::StokListesiDuzenle(int pencereGenisligi)
+{
+    m_pencereGenisligi = pencereGenisligi;
+    const StokYerlesimi y = StokListesiYerlesimi(pencereGenisligi);
     const auto ad = [](const QString &alan) -> QString { return u"cxGrid1DBTableView1"_s + alan; };
     const QString fiyatBilgisi = ad(u"FiyatBilgisi"_s);
 
@@ -341,12 +251,9 @@ void StokListesiSekmesi::StokListesiDuzenle()
 void StokListesiSekmesi::cxGrid1DBTableView1DblClick()
 {
     const int satir = cxGrid1->focusedRow();
-    if (satir < 0 || !m_ortam.stok)
+    if (satir < 0)
         return;
-    SepetOrtami o = m_ortam.sepet;
-    if (!o.pencere)
-        o.pencere = window();
-    KatalogdanSepeteEkle(o, m_ortam.stok, satir, StokKaynagi::StokListesi);
+    satirIslemi->KatalogdanSepeteEkle(m_stok, satir, StokKaynagi::StokListesi);
 }
 
 void StokListesiSekmesi::S2Click()

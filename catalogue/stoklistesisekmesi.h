@@ -1,18 +1,17 @@
 #pragma once
 
-#include "basket/sepetortami.h"
+#include "catalogue/stokayarintiislem.h"
 
 #include <QString>
 #include <QWidget>
 
 class ClientDataSet;
 class GridView;
-class QAbstractButton;
 class QAction;
-class QLineEdit;
 class QMenu;
-class QTabWidget;
-class TForm1;
+class Oturum;
+class QPainter;
+class SekmeYukleyici;
 
 // The "Stok Listesi" tab page of the main window: the stock grid, its search (started from the main
 // window's search bar), the width-dependent layout and the way into the basket line dialog.
@@ -20,28 +19,22 @@ class StokListesiSekmesi : public QWidget
 {
     Q_OBJECT
 public:
-    explicit StokListesiSekmesi(TForm1 *anaForm, QWidget *parent = nullptr);
+    // `stok` is the list's own dataset, `sepet` the basket (read to find a stock's line); both
+    // belong to the main window.
+    StokListesiSekmesi(Oturum *oturum, ClientDataSet *stok, ClientDataSet *sepet, QWidget *parent = nullptr);
 
     static QString baslik();
 
-    // The parts of the main window the stock list works with.
-    struct Ortam {
-        QLineEdit *araedit = nullptr;
-        QAbstractButton *SpeedButton2 = nullptr; // "Ara"
-        QAbstractButton *SpeedButton1 = nullptr; // "Temizle"
-        QWidget *gifstokara = nullptr;
-        QTabWidget *sPageControl1 = nullptr;
-        QWidget *anaPencere = nullptr;           // its width chooses the layout
-        ClientDataSet *stok = nullptr;
-        SepetOrtami sepet;                       // sbilgi, bagc, sepet, SepetYukle
-    };
-    void Bagla(const Ortam &ortam);
+    // A search for `metin` (the search box's text) in the background. False when one already runs.
+    bool Ara(const QString &metin);
+    bool araniyor() const;
+    // "Temizle": the list emptied, its caption back to the plain name.
+    void Temizle();
+    // Empties the list and shows "0=Stok Listesi" (another customer was chosen).
+    void Bosalt();
+    // Fits the columns to the main window's width (the 1152-pixel rule).
+    void StokListesiDuzenle(int pencereGenisligi);
 
-    // Enter in the search box: starts a search unless one is running.
-    void AramaBaslat();
-    void SpeedButton2Click();
-    void SpeedButton1Click();
-    void StokListesiDuzenle();
     void cxGrid1DBTableView1DblClick();
     void S2Click();
 
@@ -50,19 +43,27 @@ public:
     QAction *S2; // "Sepete Ekle"
     QAction *B1; // "Sipariş Bakiyeleriniz"
     QAction *S3; // "Siparişleri Göster": the order history attaches here
+    SepetSatiriIslemi *satirIslemi;
 
 Q_SIGNALS:
+    // A search has started: the search box refuses input and the busy indicator shows.
+    void AramaBasladi();
     // A search has ended and its continuation has run.
     void AramaBitti(bool basarili);
+    void BaslikDegisti(const QString &baslik);
+    // A line was added or changed from this list: the basket must be reloaded.
+    void SepetDegisti();
+    void SepetYuklendi();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void kolonlariKur();
-    void baslikYaz(const QString &metin);
     void fiyatBilgisiCiz(QPainter *p, const QRect &r, int satir, bool secili);
 
-    TForm1 *m_anaForm;
-    Ortam m_ortam;
+    Oturum *m_oturum;
+    ClientDataSet *m_stok;
+    SekmeYukleyici *m_yukleyici;
+    int m_pencereGenisligi = 0;
 };

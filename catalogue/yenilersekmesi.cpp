@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-YenilerSekmesi::YenilerSekmesi(TForm1 *anaForm, QWidget *parent) : QWidget(parent), m_anaForm(anaForm)
+YenilerSekmesi::YenilerSekmesi(Oturum *oturum, QWidget *parent) : QWidget(parent), m_oturum(oturum)
 {
     setObjectName(u"syeniler"_s);
 }

@@ -3,20 +3,20 @@
 #include <QString>
 #include <QWidget>
 
-class TForm1;
+class Oturum;
 
 // The "Yeni Stoklar" tab page of the main window (the new items).
 class YenilerSekmesi : public QWidget
 {
     Q_OBJECT
 public:
-    explicit YenilerSekmesi(TForm1 *anaForm, QWidget *parent = nullptr);
+    explicit YenilerSekmesi(Oturum *oturum, QWidget *parent = nullptr);
 
     static QString baslik();
 
 protected:
-    TForm1 *anaForm() const { return m_anaForm; }
+    Oturum *oturum() const { return m_oturum; }
 
 private:
-    TForm1 *m_anaForm;
+    Oturum *m_oturum;
 };

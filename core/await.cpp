@@ -1,6 +1,6 @@
-#include "app/await.h"
+#include "core/await.h"
 
-#include "app/application.h"
+#include "core/mesajgoster.h"
 
 #include <QCoreApplication>
 #include <QThread>

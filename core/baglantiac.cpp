@@ -1,6 +1,6 @@
-#include "app/baglantiac.h"
+#include "core/baglantiac.h"
 
-#include "app/mesajgoster.h"
+#include "core/mesajgoster.h"
 #include "remote/connection.h"
 #include "remote/errors.h"
 

@@ -1,4 +1,4 @@
-#include "app/commatext.h"
+#include "core/commatext.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/hexcoz.h"
+#include "core/hexcoz.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/istasyon.h"
+#include "core/istasyon.h"
 
-#include "app/kurulumayarlari.h"
+#include "core/kurulumayarlari.h"
 
 #include <QDir>
 #include <QFile>

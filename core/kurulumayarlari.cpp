@@ -1,4 +1,4 @@
-#include "app/kurulumayarlari.h"
+#include "core/kurulumayarlari.h"
 
 #include <QCoreApplication>
 #include <QMutex>

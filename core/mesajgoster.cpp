@@ -1,4 +1,4 @@
-#include "app/mesajgoster.h"
+#include "core/mesajgoster.h"
 
 #include "platform/sounds.h"
 
@@ -253,4 +253,19 @@ MsgButton MesajGoster(const QString &text, MsgKind kind, MsgButtons buttons, int
 void HataGoster(const QString &text)
 {
     MesajGoster(text, MsgKind::Error, MsgButton::Ok, 0, MsgButton::Ok);
+}
+
+void VarsayilanHataGoster(const std::exception_ptr &error)
+{
+    if (!error)
+        return;
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = u"Beklenmeyen bir hata oluştu."_s;
+    }
+    HataGoster(text);
 }

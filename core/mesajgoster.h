@@ -3,6 +3,8 @@
 #include <QFlags>
 #include <QString>
 
+#include <exception>
+
 // The message dialog every window reports through.
 enum class MsgKind { Warning, Error, Information, Confirmation }; // "Uyarı", "Hata", "Bilgi", "Soru"
 
@@ -41,3 +43,7 @@ void HataGoster(const QString &text);
 
 QString mesajBasligi(MsgKind kind);
 QString dugmeYazisi(MsgButton button);
+
+// The default error display: an error dialog (error kind, OK) with the error's text; for a
+// std::exception its what(), read as UTF-8. User-interface thread.
+void VarsayilanHataGoster(const std::exception_ptr &error);

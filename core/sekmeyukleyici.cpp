@@ -1,8 +1,8 @@
-#include "app/sekmeyukleyici.h"
+#include "core/sekmeyukleyici.h"
 
-#include "app/await.h"
-#include "app/baglantiac.h"
-#include "app/mesajgoster.h"
+#include "core/await.h"
+#include "core/baglantiac.h"
+#include "core/mesajgoster.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasethelpers.h"
 #include "platform/grid/gridview.h"
@@ -36,15 +36,33 @@ QString SekmeYukleyici::hataMesaji()
     return u"Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"_s;
 }
 
-bool SekmeYukleyici::baslat(Yukleme yukleme, Bitis bitis)
+bool SekmeYukleyici::baslat(Yukleme yukleme, Bitis bitis, std::function<void()> sonra)
 {
-    if (m_yukleniyor)
-        return false;
+    if (m_yukleniyor) {
+        if (!m_sirala)
+            return false;
+        // The newest request wins; what the replaced one wanted to run afterwards still runs.
+        if (m_sirada && m_sirada->sonra) {
+            sonra = [once = std::move(m_sirada->sonra), sonra = std::move(sonra)] {
+                once();
+                if (sonra)
+                    sonra();
+            };
+        }
+        m_sirada = std::make_unique<Sirada>(Sirada{std::move(yukleme), std::move(bitis), std::move(sonra)});
+        return true;
+    }
+    calistir(std::move(yukleme), std::move(bitis), std::move(sonra));
+    return true;
+}
+
+void SekmeYukleyici::calistir(Yukleme yukleme, Bitis bitis, std::function<void()> sonra)
+{
     m_yukleniyor = true;
 
     if (m_mesgul)
         m_mesgul->show();
-    if (m_grid) {
+    if (m_grid && m_gridKapat) {
         m_grid->setEnabled(false);
         m_grid->detachDataSet();
         m_grid->beginUpdate();
@@ -75,19 +93,23 @@ bool SekmeYukleyici::baslat(Yukleme yukleme, Bitis bitis)
             gorev->basarisiz = true;
             gorev->yeni.reset();
         }
-    })->Await([self = QPointer<SekmeYukleyici>(this), gorev, bitis = std::move(bitis)] {
+    })->Await([self = QPointer<SekmeYukleyici>(this), gorev, bitis = std::move(bitis), sonra = std::move(sonra)] {
         if (self)
-            self->bitir(gorev->basarisiz, std::move(gorev->yeni), bitis);
+            self->bitir(gorev->basarisiz, std::move(gorev->yeni), bitis, sonra);
     });
-    return true;
 }
 
-void SekmeYukleyici::bitir(bool basarisiz, std::unique_ptr<ClientDataSet> yeni, const Bitis &bitis)
+void SekmeYukleyici::bitir(bool basarisiz, std::unique_ptr<ClientDataSet> yeni, const Bitis &bitis,
+                           const std::function<void()> &sonra)
 {
+    if (m_grid && !m_gridKapat) {
+        m_grid->detachDataSet();
+        m_grid->beginUpdate();
+    }
     if (m_veri) {
         if (!basarisiz && yeni)
             m_veri->takeContentFrom(*yeni);
-        else if (basarisiz && m_hatadaBosalt)
+        else if (basarisiz && m_hatadaBosalt && m_veri->isActive())
             m_veri->emptyDataSet();
     }
     if (m_grid) {
@@ -96,11 +118,19 @@ void SekmeYukleyici::bitir(bool basarisiz, std::unique_ptr<ClientDataSet> yeni, 
         m_grid->setEnabled(true);
     }
     m_yukleniyor = false;
+    // The queued load starts before this one's message, so it never waits for the user.
+    if (m_sirada) {
+        std::unique_ptr<Sirada> sonraki = std::move(m_sirada);
+        calistir(std::move(sonraki->yukleme), std::move(sonraki->bitis), std::move(sonraki->sonra));
+    }
     if (bitis)
         bitis(basarisiz);
-    if (m_mesgul)
+    if (m_mesgul && !m_yukleniyor)
         m_mesgul->hide();
     Q_EMIT bitti(basarisiz);
+    QPointer<SekmeYukleyici> ben(this);
     if (basarisiz)
         HataGoster(hataMesaji());
+    if (sonra && ben)
+        sonra();
 }

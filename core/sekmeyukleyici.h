@@ -22,7 +22,11 @@ class QWidget;
 //
 // On failure the dataset keeps its previous rows, unless setHatadaBosalt(true) (the stock list).
 // A start while a load of this tab still runs is ignored (baslat() returns false): the running
-// load already brings fresh rows, and two loads never write one dataset.
+// load already brings fresh rows, and two loads never write one dataset. With setSirala(true) it
+// is queued instead (baslat() returns true): the newest queued load runs once the running one has
+// finished, so a reload asked for after a change always reads the server after that change.
+// setGridKapat(false) leaves the grid enabled and attached while the load runs (the stock list,
+// whose only guard is the search box).
 //
 // Thread contract: construct and call on the user-interface thread. The load function runs on a
 // pool worker and must touch nothing but the client it is given and what it captured by value.
@@ -42,9 +46,12 @@ public:
     ~SekmeYukleyici() override;
 
     void setHatadaBosalt(bool bosalt) { m_hatadaBosalt = bosalt; }
+    void setSirala(bool sirala) { m_sirala = sirala; }
+    void setGridKapat(bool kapat) { m_gridKapat = kapat; }
     bool yukleniyor() const { return m_yukleniyor; }
 
-    bool baslat(Yukleme yukleme, Bitis bitis = {});
+    // `sonra` runs last, after the failure message (user-interface thread).
+    bool baslat(Yukleme yukleme, Bitis bitis = {}, std::function<void()> sonra = {});
 
     static QString hataMesaji();   // "Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"
 
@@ -52,12 +59,22 @@ Q_SIGNALS:
     void bitti(bool basarisiz);
 
 private:
-    void bitir(bool basarisiz, std::unique_ptr<ClientDataSet> yeni, const Bitis &bitis);
+    void bitir(bool basarisiz, std::unique_ptr<ClientDataSet> yeni, const Bitis &bitis,
+               const std::function<void()> &sonra);
+    void calistir(Yukleme yukleme, Bitis bitis, std::function<void()> sonra);
 
     const DSConnection *m_bagc;
     QPointer<ClientDataSet> m_veri;
     QPointer<GridView> m_grid;
     QPointer<QWidget> m_mesgul;
     bool m_hatadaBosalt = false;
+    bool m_sirala = false;
+    bool m_gridKapat = true;
     bool m_yukleniyor = false;
+    struct Sirada {
+        Yukleme yukleme;
+        Bitis bitis;
+        std::function<void()> sonra;
+    };
+    std::unique_ptr<Sirada> m_sirada;
 };

@@ -1,4 +1,4 @@
-#include "app/sonlandir.h"
+#include "core/sonlandir.h"
 
 #include <unistd.h>
 

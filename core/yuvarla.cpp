@@ -1,4 +1,4 @@
-#include "app/yuvarla.h"
+#include "core/yuvarla.h"
 
 #include "platform/dataset/numberformat.h"
 

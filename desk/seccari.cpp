@@ -1,16 +1,15 @@
 #include "desk/seccari.h"
 
-#include "app/application.h"
-#include "app/baglantiac.h"
-#include "app/mesajgoster.h"
-#include "app/sonlandir.h"
+#include "core/mesajgoster.h"
+#include "core/oturum.h"
+#include "core/sonlandir.h"
+#include "core/sunucuisi.h"
 #include "desk/carikarti.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasethelpers.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/iconassets.h"
 #include "platform/widgets/upperlineedit.h"
-#include "remote/connection.h"
 #include "remote/servermethods1client.h"
 
 #include <QAction>
@@ -48,16 +47,6 @@ const std::pair<const char *, bool> kolonTablosu[] = {
 };
 
 
-// Runs a handler: an error stops it and goes to the default error display, the window stays.
-template <class F> void hataliysaGoster(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-        VarsayilanHataGoster(std::current_exception());
-    }
-}
-
 QString sayacMetni(qint32 n)
 {
     return QString::number(n);
@@ -72,8 +61,7 @@ QString CariAramaMetni(const QString &text)
     return s.trimmed();
 }
 
-Tseccari::Tseccari(DSConnection *bag, TSonucBilgisi *bilgim, QWidget *parent)
-    : QDialog(parent), bag(bag), bilgim(bilgim)
+Tseccari::Tseccari(Oturum *oturum, QWidget *parent) : QDialog(parent), m_oturum(oturum)
 {
     setObjectName(u"seccari"_s);
     setWindowTitle(u"Cari Seçimi"_s);
@@ -149,17 +137,15 @@ Tseccari::Tseccari(DSConnection *bag, TSonucBilgisi *bilgim, QWidget *parent)
     connect(Button2, &QPushButton::clicked, this, [] { Sonlandir(); });
     connect(sBitBtn2, &QPushButton::clicked, this, [this] {
         NEdit1->clear();
-        hataliysaGoster([this] { CariAraYaz(); });
-        aramaKutusunaDon();
+        CariAraYaz();
     });
     connect(sepettus, &QPushButton::clicked, this, [this] {
-        hataliysaGoster([this] { CariSepetYaz(1); });
-        aramaKutusunaDon();
+        CariSepetYaz(1);
     });
     const std::pair<QPushButton *, int> durumlar[] = {{alinditus, 2},         {onaylanditus, 3},  {goruldutus, 4},
                                                       {parcalihazirlandi, 5}, {hazirlanditus, 6}, {sevktus, 7}};
     for (const auto &[dugme, n] : durumlar)
-        connect(dugme, &QPushButton::clicked, this, [this, n = n] { hataliysaGoster([this, n] { CariSepetYaz(n); }); });
+        connect(dugme, &QPushButton::clicked, this, [this, n = n] { CariSepetYaz(n); });
 }
 
 Tseccari::~Tseccari() = default;
@@ -241,70 +227,91 @@ void Tseccari::henuzYok()
     MesajGoster(u"Bu işlem bu sürümde henüz kullanılamıyor."_s, MsgKind::Information, MsgButton::Ok);
 }
 
-bool Tseccari::Ac(DSConnection *bag, TSonucBilgisi *bilgim, QWidget *parent)
+bool Tseccari::Ac(Oturum *oturum, QWidget *parent)
 {
-    Tseccari masa(bag, bilgim, parent);
-    // One failure is enough to say: when the count cannot be read the counters are not tried.
-    hataliysaGoster([&masa] {
-        masa.SepetSayisiYaz();
-        masa.TusSonuclari();
-    });
+    Tseccari masa(oturum, parent);
+    // Two calls of their own: a count that cannot be read does not keep the other from being tried.
+    masa.SepetSayisiYaz();
+    masa.TusSonuclari();
     return masa.exec() == QDialog::Accepted;
 }
 
-std::unique_ptr<TSonucBilgisi> Tseccari::kopya() const
+template <typename Is, typename Devam> void Tseccari::cagir(Is is, Devam devam, std::function<void()> sonunda)
 {
-    return OturumKopyasi(*bilgim);
+    ++m_bekleyen;
+    auto bitti = [this, sonunda = std::move(sonunda)] {
+        if (sonunda)
+            sonunda();
+        --m_bekleyen;
+        Q_EMIT CagriBitti();
+    };
+    SunucuIsiAyari ayar;
+    ayar.tekDeneme = true;
+    ayar.hatali = bitti;
+    SunucuIsi(
+        *m_oturum, this, this, std::move(is),
+        [devam = std::move(devam), bitti](auto sonuc) mutable {
+            devam(std::move(sonuc));
+            bitti();
+        },
+        ayar);
 }
 
 void Tseccari::SepetSayisiYaz()
 {
-    bag->open();
-    BaglantiKapatici kapat(bag);
-    TServerMethods1Client istemci(bag);
-    const qint32 n = istemci.SepetSayisi(kopya());
-    sepettus->setText(n < 1 ? QString() : sayacMetni(n));
+    cagir([kopya = std::shared_ptr<TSonucBilgisi>(m_oturum->kopya())](
+              TServerMethods1Client &c) { return c.SepetSayisi(OturumKopyasi(*kopya)); },
+          [this](qint32 n) { sepettus->setText(n < 1 ? QString() : sayacMetni(n)); });
 }
 
 void Tseccari::TusSonuclari()
 {
-    {
-        bag->open();
-        BaglantiKapatici kapat(bag);
-        TServerMethods1Client istemci(bag);
-        m_tus.Kopyala(istemci.TusSonuclariVer(kopya()));
-    }
-    alinditus->setText(sayacMetni(m_tus.FAlindi));
-    onaylanditus->setText(sayacMetni(m_tus.FOnaylandi));
-    goruldutus->setText(sayacMetni(m_tus.FGoruldu));
-    parcalihazirlandi->setText(sayacMetni(m_tus.FParcaliHazirlandi));
-    hazirlanditus->setText(sayacMetni(m_tus.FHazirlandi));
-    sevktus->setText(sayacMetni(m_tus.FSevkEdildi));
+    cagir(
+        [kopya = std::shared_ptr<TSonucBilgisi>(m_oturum->kopya())](TServerMethods1Client &c) {
+            auto tus = std::make_shared<TTusSonuclari>();
+            tus->Kopyala(c.TusSonuclariVer(OturumKopyasi(*kopya)));
+            return tus;
+        },
+        [this](std::shared_ptr<TTusSonuclari> tus) {
+            m_tus.Kopyala(tus.get());
+            alinditus->setText(sayacMetni(m_tus.FAlindi));
+            onaylanditus->setText(sayacMetni(m_tus.FOnaylandi));
+            goruldutus->setText(sayacMetni(m_tus.FGoruldu));
+            parcalihazirlandi->setText(sayacMetni(m_tus.FParcaliHazirlandi));
+            hazirlanditus->setText(sayacMetni(m_tus.FHazirlandi));
+            sevktus->setText(sayacMetni(m_tus.FSevkEdildi));
+        });
 }
 
 void Tseccari::CariAraYaz()
 {
-    bag->open();
-    BaglantiKapatici kapat(bag);
     const QString aranan = CariAramaMetni(NEdit1->text());
-    TServerMethods1Client istemci(bag);
-    listeyiYukle(istemci.CariAra(kopya(), aranan));
+    cagir(
+        [kopya = std::shared_ptr<TSonucBilgisi>(m_oturum->kopya()), aranan](TServerMethods1Client &c) {
+            return std::shared_ptr<ClientDataSet>(c.CariAra(OturumKopyasi(*kopya), aranan));
+        },
+        [this](std::shared_ptr<ClientDataSet> ds) { listeyiYukle(ds.get()); },
+        [this] { aramaKutusunaDon(); });
 }
 
 void Tseccari::CariSepetYaz(int n)
 {
-    bag->open();
-    BaglantiKapatici kapat(bag);
-    TServerMethods1Client istemci(bag);
-    listeyiYukle(istemci.CariSepetVer(kopya(), n));
+    cagir(
+        [kopya = std::shared_ptr<TSonucBilgisi>(m_oturum->kopya()), n](TServerMethods1Client &c) {
+            return std::shared_ptr<ClientDataSet>(c.CariSepetVer(OturumKopyasi(*kopya), n));
+        },
+        [this](std::shared_ptr<ClientDataSet> ds) { listeyiYukle(ds.get()); },
+        [this, n] {
+            if (n == 1)
+                aramaKutusunaDon();
+        });
 }
 
-void Tseccari::listeyiYukle(std::unique_ptr<ClientDataSet> yeni)
+void Tseccari::listeyiYukle(ClientDataSet *yeni)
 {
-    if (!yeni)
-        yeni = std::make_unique<ClientDataSet>();
+    ClientDataSet bos;
     cxGrid1->beginUpdate();
-    CARILER->takeContentFrom(*yeni);
+    CARILER->takeContentFrom(yeni ? *yeni : bos);
     SayiFormatla(CARILER);
     cxGrid1->endUpdate();
     cxGrid1->bestFit();
@@ -324,9 +331,10 @@ void Tseccari::CariSec()
     const double carino = CARILER->doubleValue(row, no);
     if (!(carino > 0))
         return;
-    bilgim->FCARINO = qint32(carino);
-    bilgim->Fcarikod = CariKarti::alanMetni(CARILER, row, u"CARIKOD"_s);
-    bilgim->FCariAdi = CariKarti::alanMetni(CARILER, row, u"CARIADI"_s);
+    TSonucBilgisi &bilgi = m_oturum->sbilgi();
+    bilgi.FCARINO = qint32(carino);
+    bilgi.Fcarikod = CariKarti::alanMetni(CARILER, row, u"CARIKOD"_s);
+    bilgi.FCariAdi = CariKarti::alanMetni(CARILER, row, u"CARIADI"_s);
     accept();
 }
 
@@ -354,8 +362,7 @@ bool Tseccari::eventFilter(QObject *watched, QEvent *event)
     if (watched == NEdit1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            hataliysaGoster([this] { CariAraYaz(); });
-            aramaKutusunaDon();
+            CariAraYaz();
             return true;
         }
     }

@@ -5,11 +5,12 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CariKarti;
 class ClientDataSet;
-class DSConnection;
+class Oturum;
 class GridView;
 class QAction;
 class QMenu;
@@ -24,26 +25,34 @@ QString CariAramaMetni(const QString &text);
 // customers whose orders are in a state, and picks the customer to work for by writing CARINO,
 // carikod and CariAdi into the opener's session record.
 //
-// Every server call runs on the user-interface thread on `bag` (opened before, closed after)
-// with a fresh copy of `bilgim`. Failures are not caught here as far as the action goes: the
-// action stops, the error text goes to the default error display, the desk stays open.
+// Every server call runs in the background on a connection of the session (opened once before,
+// closed after) with a fresh copy of the session record, while the desk refuses input. A failure
+// stops the action; its text goes to the error dialog once and the desk stays open.
 class Tseccari : public QDialog
 {
     Q_OBJECT
 public:
-    // `bag` and `bilgim` belong to the opener and must outlive the desk.
-    Tseccari(DSConnection *bag, TSonucBilgisi *bilgim, QWidget *parent = nullptr);
+    // The session belongs to the opener and must outlive the desk; a pick is written into its
+    // record.
+    explicit Tseccari(Oturum *oturum, QWidget *parent = nullptr);
     ~Tseccari() override;
 
-    // Opening, the same for both openers: create, read the counters, show modally. True when a
-    // customer was picked. A failure while reading the counters is shown and the desk opens.
-    static bool Ac(DSConnection *bag, TSonucBilgisi *bilgim, QWidget *parent = nullptr);
+    // Opening, the same for both openers: create, start reading the counters, show modally. True
+    // when a customer was picked. A counter that cannot be read is reported and the desk opens.
+    static bool Ac(Oturum *oturum, QWidget *parent = nullptr);
 
     void SepetSayisiYaz();
     void TusSonuclari();
     void CariAraYaz();
     void CariSepetYaz(int n);
     void CariSec();
+    // Calls of the desk still waiting for the server.
+    int bekleyenCagrilar() const { return m_bekleyen; }
+
+Q_SIGNALS:
+    // A call of the desk has ended and its messages are answered.
+    void CagriBitti();
+public:
 
     // The counters read by TusSonuclari (the desk's own copy).
     const TTusSonuclari &tusSonuclari() const { return m_tus; }
@@ -68,13 +77,14 @@ private:
     QWidget *dugmeleriKur();
     void kolonlariKur();
     void menuyuKur();
-    void listeyiYukle(std::unique_ptr<ClientDataSet> yeni);
+    void listeyiYukle(ClientDataSet *yeni);
     void aramaKutusunaDon();
     void henuzYok();
-    std::unique_ptr<TSonucBilgisi> kopya() const;
+    // A call of the desk; `sonunda` runs after it whatever the outcome.
+    template <typename Is, typename Devam> void cagir(Is is, Devam devam, std::function<void()> sonunda = {});
 
-    DSConnection *bag;
-    TSonucBilgisi *bilgim;
+    Oturum *m_oturum;
     TTusSonuclari m_tus;
     bool m_yerlesti = false;
+    int m_bekleyen = 0;
 };

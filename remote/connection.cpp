@@ -16,9 +16,25 @@ void setTimeout(httplib::Client &c, void (httplib::Client::*setter)(time_t, time
     (c.*setter)(ms / 1000, (ms % 1000) * 1000);
 }
 
+// What went wrong on the socket, in the users' words.
 QString describe(httplib::Error e)
 {
-    return QString::fromStdString(httplib::to_string(e));
+    switch (e) {
+    case httplib::Error::Connection:
+        return QStringLiteral("sunucu cevap vermiyor");
+    case httplib::Error::ConnectionTimeout:
+        return QStringLiteral("bağlantı zaman aşımına uğradı");
+    case httplib::Error::Read:
+        return QStringLiteral("sunucunun cevabı alınamadı");
+    case httplib::Error::Write:
+        return QStringLiteral("istek sunucuya gönderilemedi");
+    case httplib::Error::Canceled:
+        return QStringLiteral("istek iptal edildi");
+    case httplib::Error::BindIPAddress:
+        return QStringLiteral("ağ ayarları kullanılamıyor");
+    default:
+        return QStringLiteral("ağ hatası (%1)").arg(int(e));
+    }
 }
 
 } // namespace
@@ -71,12 +87,15 @@ void DSConnection::open()
     const httplib::Result res = c->Get(path);
     const QString where = m_settings.HostName + u':' + m_settings.Port;
     if (!res)
-        throw ConnectionError(where + QStringLiteral(": ") + describe(res.error()));
+        throw ConnectionError(QStringLiteral("Sunucuya bağlanılamadı (%1): %2").arg(where, describe(res.error())));
     if (res->status != 200)
-        throw ConnectionError(where + QStringLiteral(": handshake answered HTTP ") + QString::number(res->status));
+        throw ConnectionError(QStringLiteral("Sunucuya bağlanılamadı (%1): sunucu bağlantıyı kabul etmedi (HTTP %2)")
+                                  .arg(where)
+                                  .arg(res->status));
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(res->body));
     if (doc.object().value(QLatin1String("class")).toString() != QLatin1String("TServerMethods1"))
-        throw ConnectionError(where + QStringLiteral(": not a TServerMethods1 server"));
+        throw ConnectionError(
+            QStringLiteral("Sunucuya bağlanılamadı (%1): bu adresteki sunucu bu programın sunucusu değil").arg(where));
     m_client = std::move(c);
 }
 
@@ -95,7 +114,7 @@ DSConnection::Reply DSConnection::post(const QByteArray &path, const QByteArray 
     httplib::Result res =
         m_client->Post(path.toStdString(), body.constData(), size_t(body.size()), "application/json");
     if (!res) {
-        const QString text = describe(res.error());
+        const QString text = QStringLiteral("Sunucuyla bağlantı kesildi: ") + describe(res.error());
         close();
         throw ConnectionError(text);
     }

@@ -41,7 +41,13 @@ remote::Answer TServerMethods1Client::call(Method method, std::vector<Value> arg
     DSConnection::Reply reply = m_connection->post(cmd.path(), body);
     if (reply.status != 200)
         throw ServerError(remote::decodeError(reply.body, reply.status));
-    return remote::decodeAnswer(cmd.info(), reply.body);
+    try {
+        return remote::decodeAnswer(cmd.info(), reply.body);
+    } catch (const WireError &e) {
+        // The codec's text names the broken member; users get the method and a plain sentence.
+        qWarning("%s", e.what());
+        throw WireError(QStringLiteral("Sunucudan gelen cevap okunamadı (%1).").arg(QLatin1String(cmd.info().name)));
+    }
 }
 
 TRecordBase *TServerMethods1Client::keepResult(Method method, Value &result)

@@ -1,5 +1,5 @@
 #include "app/application.h"
-#include "app/await.h"
+#include "core/await.h"
 #include "common/modaldialogs.h"
 
 #include <QDeadlineTimer>

@@ -1,5 +1,5 @@
-#include "app/istasyon.h"
-#include "app/kurulumayarlari.h"
+#include "core/istasyon.h"
+#include "core/kurulumayarlari.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,9 @@
 // The customer desk without a server: the search text rule, the window's parts, the customer card,
 // picking, the context menu, "Vazgeç" and a failing connection.
 #include "app/application.h"
-#include "app/sonlandir.h"
+#include "core/sonlandir.h"
 #include "desk/carikarti.h"
+#include "core/oturum.h"
 #include "desk/seccari.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasethelpers.h"
@@ -92,9 +93,10 @@ private Q_SLOTS:
 
     void pencere_parcalari()
     {
-        DSConnection bag;
-        TSonucBilgisi bilgi;
-        Tseccari masa(&bag, &bilgi);
+        Oturum oturum;
+        DSConnection &bag = oturum.bagc();
+        TSonucBilgisi &bilgi = oturum.sbilgi();
+        Tseccari masa(&oturum);
         QCOMPARE(masa.windowTitle(), u"Cari Seçimi"_s);
 
         struct Dugme {
@@ -231,13 +233,14 @@ private Q_SLOTS:
     {
         QFETCH(int, carino);
         QFETCH(bool, secer);
-        DSConnection bag;
-        TSonucBilgisi bilgi;
+        Oturum oturum;
+        DSConnection &bag = oturum.bagc();
+        TSonucBilgisi &bilgi = oturum.sbilgi();
         bilgi.FCARINO = 5;
         bilgi.Fcarikod = u"ESKİ"_s;
         bilgi.FCariAdi = u"ESKİ CARİ"_s;
         const QByteArray once = bilgi.toJsonText();
-        Tseccari masa(&bag, &bilgi);
+        Tseccari masa(&oturum);
         masa.show();
 
         masa.Button1->click();   // no rows at all
@@ -261,9 +264,10 @@ private Q_SLOTS:
 
     void baglamMenusu_henuzYok()
     {
-        DSConnection bag;
-        TSonucBilgisi bilgi;
-        Tseccari masa(&bag, &bilgi);
+        Oturum oturum;
+        DSConnection &bag = oturum.bagc();
+        TSonucBilgisi &bilgi = oturum.sbilgi();
+        Tseccari masa(&oturum);
         QStringList ogeler;
         for (QAction *a : masa.PopupMenu1->actions())
             ogeler << (a->isSeparator() ? u"-"_s : a->objectName() + u'=' + a->text());
@@ -283,9 +287,10 @@ private Q_SLOTS:
     {
         int bitti = 0;
         SonlandirKancasi kanca([&bitti] { ++bitti; });
-        DSConnection bag;
-        TSonucBilgisi bilgi;
-        Tseccari masa(&bag, &bilgi);
+        Oturum oturum;
+        DSConnection &bag = oturum.bagc();
+        TSonucBilgisi &bilgi = oturum.sbilgi();
+        Tseccari masa(&oturum);
         masa.show();
         masa.Button2->click();
         QCOMPARE(bitti, 1);
@@ -294,11 +299,12 @@ private Q_SLOTS:
     // No server: every action shows the connection's error and the desk stays with what it had.
     void baglantiHatasi_masaAcikKalir()
     {
-        DSConnection bag;
+        Oturum oturum;
+        DSConnection &bag = oturum.bagc();
         bag.setHostName(u"127.0.0.1"_s);
         bag.setPort(TestServer::freePort());
-        TSonucBilgisi bilgi;
-        Tseccari masa(&bag, &bilgi);
+        TSonucBilgisi &bilgi = oturum.sbilgi();
+        Tseccari masa(&oturum);
         masa.show();
         musteriListesi(*masa.CARILER, {{1, u"120.01.001"_s, u"ESKİ LİSTE"_s}});
         masa.cxGrid1->setFocusedRow(0);
@@ -306,7 +312,8 @@ private Q_SLOTS:
         masa.NEdit1->setText(u"fren"_s);
         auto cevap = answerNextDialog(u"Tamam"_s);
         QTest::keyClick(masa.NEdit1, Qt::Key_Return);
-        QVERIFY2(cevap->answered, qPrintable(cevap->error));
+        QVERIFY2(waitForAnswer(cevap), qPrintable(cevap->error));
+        QTRY_COMPARE(masa.bekleyenCagrilar(), 0);
         QCOMPARE(cevap->title, u"Hata"_s);
         QVERIFY(!cevap->text.isEmpty());
         QVERIFY(masa.isVisible());
@@ -317,14 +324,17 @@ private Q_SLOTS:
         for (QPushButton *b : {masa.sBitBtn2, masa.sepettus, masa.sevktus}) {
             cevap = answerNextDialog(u"Tamam"_s);
             b->click();
-            QVERIFY2(cevap->answered, qPrintable(b->objectName() + u": "_s + cevap->error));
+            QVERIFY2(waitForAnswer(cevap), qPrintable(b->objectName() + u": "_s + cevap->error));
+            QTRY_COMPARE(masa.bekleyenCagrilar(), 0);
             QCOMPARE(masa.CARILER->rowCount(), 1);
         }
         QVERIFY(!bag.connected());
 
-        // Opening with the counters failing: one message, then the desk is shown all the same.
+        // Opening with the counters failing: the basket count and the status counters each say
+        // so once, and the desk is shown all the same.
         bool gosterildi = false;
         cevap = answerNextDialog(u"Tamam"_s);
+        auto ikinciCevap = answerNextDialog(u"Tamam"_s);
         auto kapat = new QTimer(this);
         connect(kapat, &QTimer::timeout, this, [&gosterildi, kapat] {
             if (auto *m = qobject_cast<Tseccari *>(QApplication::activeModalWidget())) {
@@ -334,8 +344,9 @@ private Q_SLOTS:
             }
         });
         kapat->start(20);
-        QVERIFY(!Tseccari::Ac(&bag, &bilgi));
+        QVERIFY(!Tseccari::Ac(&oturum));
         QVERIFY2(cevap->answered, qPrintable(cevap->error));
+        QVERIFY2(waitForAnswer(ikinciCevap), qPrintable(ikinciCevap->error));
         QVERIFY(gosterildi);
     }
 };

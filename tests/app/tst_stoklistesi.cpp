@@ -1,4 +1,6 @@
+#include "app/tform1.h"
 #include "catalogue/stoklistesisekmesi.h"
+#include "core/oturum.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/upperlineedit.h"
@@ -23,20 +25,11 @@ namespace {
 const QString on = u"cxGrid1DBTableView1"_s;
 
 struct Kurulum {
-    QWidget anaPencere;
-    UpperLineEdit araedit;
-    ClientDataSet stok;
-    StokListesiSekmesi sekme{nullptr};
-    explicit Kurulum(int genislik)
-    {
-        anaPencere.resize(genislik, 700);
-        sekme.resize(genislik - 20, 500);
-        StokListesiSekmesi::Ortam o;
-        o.araedit = &araedit;
-        o.anaPencere = &anaPencere;
-        o.stok = &stok;
-        sekme.Bagla(o);
-    }
+    Oturum oturum;
+    ClientDataSet stok, sepet;
+    StokListesiSekmesi sekme{&oturum, &stok, &sepet};
+    int genislik;
+    explicit Kurulum(int g) : genislik(g) { sekme.resize(genislik - 20, 500); }
 };
 } // namespace
 
@@ -54,7 +47,7 @@ void tst_StokListesi::yerlesim()
     QFETCH(bool, genis);
     Kurulum k(genislik);
     GridView *g = k.sekme.cxGrid1;
-    k.sekme.StokListesiDuzenle();
+    k.sekme.StokListesiDuzenle(k.genislik);
     for (const char *alan : {"LISTEFIYAT1", "KAMPFIYAT", "NETFIYAT", "KDVDAHIL"})
         QCOMPARE(g->isColumnVisible(on + QLatin1String(alan)), genis);
     QCOMPARE(g->isColumnVisible(on + u"FiyatBilgisi"_s), !genis);
@@ -79,21 +72,24 @@ void tst_StokListesi::musteriTipi4_kampanyaFiyatiGizliKalir()
     GridView *g = k.sekme.cxGrid1;
     g->setColumnVisible(on + u"KAMPFIYAT"_s, false);
     g->setColumnListed(on + u"KAMPFIYAT"_s, false);
-    k.sekme.StokListesiDuzenle();
+    k.sekme.StokListesiDuzenle(k.genislik);
     QVERIFY(!g->isColumnVisible(on + u"KAMPFIYAT"_s));
     QVERIFY(g->isColumnVisible(on + u"NETFIYAT"_s));
 }
 
 void tst_StokListesi::aramaKutusu_harfCevirmeYalnizYazilana()
 {
-    Kurulum k(1200);
+    // The main window's search box.
+    TForm1 form;
+    auto *araedit = form.findChild<UpperLineEdit *>(u"araedit"_s);
+    QVERIFY(araedit);
     for (QChar c : u"şüğıi"_s)
-        QTest::sendKeyEvent(QTest::Click, &k.araedit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    QCOMPARE(k.araedit.text(), u"SUGII"_s);
+        QTest::sendKeyEvent(QTest::Click, araedit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(araedit->text(), u"SUGII"_s);
     // Pasted or set text keeps its letters (upper-cased only).
-    k.araedit.clear();
-    k.araedit.insert(u"şü"_s);
-    QCOMPARE(k.araedit.text(), u"ŞÜ"_s);
+    araedit->clear();
+    araedit->insert(u"şü"_s);
+    QCOMPARE(araedit->text(), u"ŞÜ"_s);
 }
 
 QTEST_MAIN(tst_StokListesi)

@@ -1,6 +1,6 @@
 // The tab-loading pattern on a dummy list, against the real server.
-#include "app/baglantiac.h"
-#include "app/sekmeyukleyici.h"
+#include "core/baglantiac.h"
+#include "core/sekmeyukleyici.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/grid/gridview.h"
 #include "remote/connection.h"

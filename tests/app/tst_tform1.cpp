@@ -1,10 +1,10 @@
 // The main window frame, its adaptation to the customer type, closing and the start-up task.
 #include "app/anabilgi.h"
-#include "app/await.h"
-#include "app/baglantiac.h"
-#include "app/istasyon.h"
-#include "app/kurulumayarlari.h"
-#include "app/sonlandir.h"
+#include "core/await.h"
+#include "core/baglantiac.h"
+#include "core/istasyon.h"
+#include "core/kurulumayarlari.h"
+#include "core/sonlandir.h"
 #include "app/tform1.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/grid/gridview.h"
@@ -75,8 +75,8 @@ private Q_SLOTS:
         QCOMPARE(w.findChild<QToolButton *>(u"SpeedButton2"_s)->toolTip(), u"Ara"_s);
         QCOMPARE(w.findChild<QToolButton *>(u"SpeedButton1"_s)->toolTip(), u"Temizle"_s);
         QCOMPARE(w.findChild<GifAnimator *>(u"RxGIFAnimator2"_s)->maximumHeight(), 0);
-        for (const char *ad : {"stok", "sepet", "kargo", "ONCEKILER", "EKSTRE", "YENILER", "kampstok"})
-            QVERIFY2(w.veriSeti(QLatin1String(ad)), ad);
+        for (ClientDataSet *ds : {w.stok(), w.sepet(), w.kargo(), w.ONCEKILER(), w.EKSTRE(), w.YENILER(), w.kampstok()})
+            QCOMPARE(ds->parent(), &w);
 
         auto *tabs = w.findChild<QTabWidget *>(u"sPageControl1"_s);
         const QStringList adlar{u"sstoklistesi"_s, u"ssepet"_s, u"sonceki"_s, u"sccariekstre"_s,

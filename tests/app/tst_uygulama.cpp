@@ -1,6 +1,6 @@
 #include "app/application.h"
-#include "app/mesajgoster.h"
-#include "app/sonlandir.h"
+#include "core/mesajgoster.h"
+#include "core/sonlandir.h"
 #include "common/modaldialogs.h"
 #include "platform/sounds.h"
 

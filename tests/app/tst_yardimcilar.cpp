@@ -1,6 +1,6 @@
-#include "app/commatext.h"
-#include "app/hexcoz.h"
-#include "app/yuvarla.h"
+#include "core/commatext.h"
+#include "core/hexcoz.h"
+#include "core/yuvarla.h"
 
 #include <QRandomGenerator>
 #include <QTest>

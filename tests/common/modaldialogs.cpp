@@ -163,3 +163,29 @@ void clearDialogAnswers()
     if (q.timer)
         q.timer->stop();
 }
+
+std::shared_ptr<bool> whenModalWidget(const std::function<bool(QWidget *)> &matchAndRun, int timeoutMs)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto *timer = new QTimer;
+    auto deadline = std::make_shared<QElapsedTimer>();
+    deadline->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, ran, deadline, matchAndRun, timeoutMs] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w->isVisible()) {
+            timer->stop();
+            if (matchAndRun(w)) {
+                *ran = true;
+                timer->deleteLater();
+                return;
+            }
+            timer->start();
+        }
+        if (deadline->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+    return ran;
+}

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // Answering modal dialogs in GUI tests.
@@ -44,3 +45,25 @@ bool waitForAnswer(const std::shared_ptr<DialogAnswer> &answer, int timeoutMs = 
 
 // Drops answers still queued (between test functions).
 void clearDialogAnswers();
+
+// Runs `f` on the next modal window of type T once it is shown (polled every 10 ms); `f` closes
+// it. The flag tells whether it ran; after `timeoutMs` without such a window it gives up.
+//
+//   auto ran = whenModal<Tstokayarinti>([](Tstokayarinti *d) { d->ParcaliTus2->click(); });
+//   grid->doubleClick(...);
+//   QTRY_VERIFY_WITH_TIMEOUT(*ran, 20000);
+class QWidget;
+std::shared_ptr<bool> whenModalWidget(const std::function<bool(QWidget *)> &matchAndRun, int timeoutMs);
+
+template <class T> std::shared_ptr<bool> whenModal(std::function<void(T *)> f, int timeoutMs = 20000)
+{
+    return whenModalWidget(
+        [f = std::move(f)](QWidget *w) {
+            auto *d = qobject_cast<T *>(w);
+            if (!d)
+                return false;
+            f(d);
+            return true;
+        },
+        timeoutMs);
+}

@@ -2,16 +2,17 @@
 // talks to the server through a small forwarding proxy that keeps every method call, so the tests
 // see exactly what the desk sent.
 #include "app/application.h"
-#include "app/baglantiac.h"
+#include "core/baglantiac.h"
 #include "app/girisform.h"
-#include "app/istasyon.h"
-#include "app/kurulumayarlari.h"
-#include "app/sonlandir.h"
+#include "core/istasyon.h"
+#include "core/kurulumayarlari.h"
+#include "core/sonlandir.h"
 #include "basket/sepetsekmesi.h"
 #include "catalogue/stoklistesisekmesi.h"
 #include "desk/carikarti.h"
 #include "desk/seccari.h"
 #include "app/tform1.h"
+#include "core/oturum.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/upperlineedit.h"
@@ -133,21 +134,22 @@ QJsonObject oturumParametresi(const Cagri &c)
     return c.parametreler.at(0).toObject()[u"fields"_s].toObject();
 }
 
-// Runs `f` on the next visible desk once it is the active modal window.
+// Until the desk's calls have been answered.
+bool masaBekle(Tseccari *m)
+{
+    QTest::qWaitFor([m] { return m->bekleyenCagrilar() == 0; }, 30000);
+    return m->bekleyenCagrilar() == 0;
+}
+
+// Runs `f` on the next visible desk once it is the active modal window and its counters are read.
 void masaGelince(std::function<void(Tseccari *)> f)
 {
-    auto *t = new QTimer;
-    auto sayac = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, [t, f, sayac] {
-        auto *m = qobject_cast<Tseccari *>(QApplication::activeModalWidget());
-        if ((m && m->isVisible()) || ++*sayac > 6000) {
-            t->stop();
-            t->deleteLater();
-            if (m)
-                f(m);
-        }
-    });
-    t->start(10);
+    whenModal<Tseccari>(
+        [f](Tseccari *m) {
+            masaBekle(m);
+            f(m);
+        },
+        60000);
 }
 
 } // namespace
@@ -178,8 +180,9 @@ class TstDesk : public QObject
     // A desk over a fresh connection and a copy of the salesperson's session, opened as its
     // openers open it but not modally.
     struct Masa {
-        DSConnection bag;
-        TSonucBilgisi bilgi;
+        Oturum oturum;
+        DSConnection &bag = oturum.bagc();
+        TSonucBilgisi &bilgi = oturum.sbilgi();
         std::unique_ptr<Tseccari> w;
     };
     std::unique_ptr<Masa> masa()
@@ -188,10 +191,11 @@ class TstDesk : public QObject
         m->bag.setHostName(u"127.0.0.1"_s);
         m->bag.setPort(m_araci.port());
         m->bilgi.Kopyala(m_satici);
-        m->w = std::make_unique<Tseccari>(&m->bag, &m->bilgi);
+        m->w = std::make_unique<Tseccari>(&m->oturum);
         m->w->SepetSayisiYaz();
         m->w->TusSonuclari();
         m->w->show();
+        masaBekle(m->w.get());
         return m;
     }
 
@@ -199,6 +203,7 @@ class TstDesk : public QObject
     {
         w->NEdit1->setText(metin);
         QTest::keyClick(w->NEdit1, Qt::Key_Return);
+        masaBekle(w);
     }
 
     static QStringList kodlar(const ClientDataSet *ds)
@@ -208,17 +213,6 @@ class TstDesk : public QObject
         for (int r = 0; r < ds->rowCount(); ++r)
             l << ds->textValue(r, f);
         return l;
-    }
-
-    // The main window's basket and stock tabs joined to its connection and datasets, as the
-    // program joins them.
-    static void sekmeleriBagla(TForm1 &form)
-    {
-        auto *sepet = form.findChild<SepetSekmesi *>();
-        auto *sekmeler = form.findChild<QTabWidget *>(u"sPageControl1"_s);
-        auto *araedit = form.findChild<QLineEdit *>(u"araedit"_s);
-        if (!sepet->sepetOrtami().bagc)
-            sepet->Bagla({&form.sbilgi(), &form.bagc(), form.veriSeti(u"sepet"_s), form.veriSeti(u"kargo"_s), sekmeler, araedit});
     }
 
 private Q_SLOTS:
@@ -293,6 +287,7 @@ private Q_SLOTS:
         if (tumDugmesi) {
             m->w->NEdit1->setText(yazilan);
             m->w->sBitBtn2->click();
+            QVERIFY(masaBekle(m->w.get()));
         } else {
             ara(m->w.get(), yazilan);
         }
@@ -386,6 +381,7 @@ private Q_SLOTS:
         m_araci.temizle();
         for (const Durum &d : durumlar) {
             d.dugme->click();
+            QVERIFY(masaBekle(m->w.get()));
             // The status lists of a salesperson hold their own customers, as the counters do.
             Statement st(db, "SELECT carikod FROM cari c WHERE EXISTS (SELECT 1 FROM siparis o WHERE o.carino = c.carino "
                              "AND o.durum = ?) AND c.saticino = ?");
@@ -403,6 +399,7 @@ private Q_SLOTS:
             QCOMPARE(gelen, beklenen);
         }
         m->w->sepettus->click();
+        QVERIFY(masaBekle(m->w.get()));
         QCOMPARE(kodlar(m->w->CARILER).size(), 1);
         QCOMPARE(m->w->NEdit1->selectedText(), m->w->NEdit1->text());
         const QList<Cagri> c = m_araci.cagrilar(u"CariSepetVer"_s);
@@ -431,7 +428,6 @@ private Q_SLOTS:
         TForm1 form;
         form.bagc().setPort(m_araci.port());
         form._acilisgoruldu = true;   // no opening adverts in the way of the desk
-        sekmeleriBagla(form);
 
         Database db(m_sunucu.databasePath());
         Statement st(db, "SELECT carino, carikod, cariadi FROM cari WHERE carino = 6");
@@ -477,7 +473,7 @@ private Q_SLOTS:
         // The stock list holds a search and another tab is showing.
         auto *sekmeler = form.findChild<QTabWidget *>(u"sPageControl1"_s);
         auto *stokSayfasi = form.findChild<QWidget *>(u"sstoklistesi"_s);
-        ClientDataSet *stok = form.veriSeti(u"stok"_s);
+        ClientDataSet *stok = form.stok();
         stok->setFields({{u"STOKNO"_s, FieldType::Int32, 0}});
         stok->appendRow({1});
         sekmeler->setTabText(sekmeler->indexOf(stokSayfasi), u"1=Stok Listesi"_s);
@@ -501,6 +497,8 @@ private Q_SLOTS:
         dugme->click();
         QVERIFY(ikinci);
         QCOMPARE(m_sonlandir, 1);
+        QTest::qWaitFor([&form] { return !form.sunucuBekleniyor(); }, 30000);
+        QVERIFY(!form.sunucuBekleniyor());
 
         const QList<Cagri> arama = m_araci.cagrilar(u"CariAra"_s);
         QCOMPARE(arama.size(), 1);
@@ -516,7 +514,7 @@ private Q_SLOTS:
         QCOMPARE(form.findChild<QLabel *>(u"saticilbl"_s)->text(),
                  form.sbilgi().FSaticiAdi + u" Telefonu: "_s + form.sbilgi().FSaticiTelefon + u" email: "_s
                      + form.sbilgi().FSaticiMail);
-        QCOMPARE(form.veriSeti(u"sepet"_s)->rowCount(), 2);
+        QCOMPARE(form.sepet()->rowCount(), 2);
         QCOMPARE(sekmeler->tabText(sekmeler->indexOf(form.findChild<QWidget *>(u"ssepet"_s))), u"2=Sepet"_s);
         QCOMPARE(stok->rowCount(), 0);
         QCOMPARE(sekmeler->tabText(sekmeler->indexOf(stokSayfasi)), u"0=Stok Listesi"_s);
@@ -525,16 +523,10 @@ private Q_SLOTS:
 
         // The next stock search goes out for the chosen customer.
         m_araci.temizle();
-        auto *stokListesi = form.findChild<StokListesiSekmesi *>();
-        if (stokListesi) {
-            StokListesiSekmesi::Ortam o;
-            o.araedit = araedit;
-            o.sPageControl1 = sekmeler;
-            o.stok = stok;
-            o.sepet = form.findChild<SepetSekmesi *>()->sepetOrtami();
-            stokListesi->Bagla(o);
+        auto *stokListesi = form.stokListesi();
+        {
             QSignalSpy bitti(stokListesi, &StokListesiSekmesi::AramaBitti);
-            stokListesi->AramaBaslat();
+            QTest::keyClick(araedit, Qt::Key_Return);
             QVERIFY(bitti.wait(30000));
             const QList<Cagri> s = m_araci.cagrilar(u"StokAraGetir"_s);
             QCOMPARE(s.size(), 1);

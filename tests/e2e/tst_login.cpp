@@ -1,13 +1,14 @@
 // The real login window against the real server (fresh demo database, its web side on a second
 // port): every outcome of a sign-in, and the main window a customer reaches.
-#include "app/baglantiac.h"
+#include "core/baglantiac.h"
 #include "app/dosyaindir.h"
 #include "app/formistekyeni.h"
 #include "app/girisayarlari.h"
 #include "app/girisform.h"
-#include "app/istasyon.h"
-#include "app/kurulumayarlari.h"
-#include "app/sonlandir.h"
+#include "core/oturum.h"
+#include "core/istasyon.h"
+#include "core/kurulumayarlari.h"
+#include "core/sonlandir.h"
 #include "app/tform1.h"
 #include "server/webside.h"
 
@@ -101,14 +102,13 @@ class TstLogin : public QObject
     // Runs a login window for `diskSeri` with a typed name and password, answering the dialog it
     // ends with. Returns the window's result; the window is closed if it is still open.
     int girisCalistir(const QString &diskSeri, const QString &ad, const QString &sifre,
-                      std::shared_ptr<DialogAnswer> *cevapOut = nullptr, DSConnection *bag = nullptr)
+                      std::shared_ptr<DialogAnswer> *cevapOut = nullptr, Oturum *oturum = nullptr)
     {
         std::shared_ptr<DialogAnswer> cevap;
         IstasyonKaynakKancasi kaynak(istasyon(diskSeri));
-        DSConnection varsayilan;
-        sunucuya(varsayilan);
-        TSonucBilgisi bilgi;
-        Tgirisform g(bag ? bag : &varsayilan, &bilgi);
+        Oturum varsayilan;
+        sunucuya(varsayilan.bagc());
+        Tgirisform g(oturum ? oturum : &varsayilan);
         // The answer is queued once a message shows over the login (queued earlier, it would
         // answer the login window itself).
         QTimer mesajBekleyici;
@@ -263,11 +263,12 @@ private Q_SLOTS:
 
     void serverUnreachable_connectionMessage()
     {
-        DSConnection yok;
+        Oturum yokOturum;
+        DSConnection &yok = yokOturum.bagc();
         yok.setHostName(u"127.0.0.1"_s);
         yok.setPort(TestServer::freePort());
         std::shared_ptr<DialogAnswer> cevap;
-        QCOMPARE(girisCalistir(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, &cevap, &yok), int(QDialog::Rejected));
+        QCOMPARE(girisCalistir(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, &cevap, &yokOturum), int(QDialog::Rejected));
         QVERIFY2(cevap->answered, qPrintable(cevap->error));
         QCOMPARE(cevap->title, u"Hata"_s);
         QCOMPARE(cevap->text, u"Bağlantı Kurulamadı !"_s);
@@ -290,11 +291,12 @@ private Q_SLOTS:
     void rememberMe_offThenOn_acrossTwoStarts()
     {
         IstasyonKaynakKancasi kaynak(istasyon(u"DEMO-MUSTERI"_s));
-        DSConnection bag;
+        Oturum oturum;
+        DSConnection &bag = oturum.bagc();
         sunucuya(bag);
         {
-            TSonucBilgisi bilgi;
-            Tgirisform g(&bag, &bilgi);
+            TSonucBilgisi &bilgi = oturum.sbilgi();
+            Tgirisform g(&oturum);
             QVERIFY(g.findChild<QCheckBox *>(u"benihatirla"_s)->isChecked());   // no file yet
             QVERIFY(g.findChild<QLineEdit *>(u"adi"_s)->text().isEmpty());
             girisYapinca(u"MUSTERI"_s, u"MUSTERI1"_s, false);
@@ -303,16 +305,14 @@ private Q_SLOTS:
             QCOMPARE(bilgi.FDisip, u"127.0.0.1"_s);
         }
         {
-            TSonucBilgisi bilgi;
-            Tgirisform g(&bag, &bilgi);
+            Tgirisform g(&oturum);
             QVERIFY(!g.findChild<QCheckBox *>(u"benihatirla"_s)->isChecked());
             QVERIFY(g.findChild<QLineEdit *>(u"adi"_s)->text().isEmpty());
             QVERIFY(g.findChild<QLineEdit *>(u"sifre"_s)->text().isEmpty());
             girisYapinca(u"MUSTERI"_s, u"MUSTERI1"_s, true);
             QCOMPARE(g.exec(), int(QDialog::Accepted));
         }
-        TSonucBilgisi bilgi;
-        Tgirisform g(&bag, &bilgi);
+        Tgirisform g(&oturum);
         QVERIFY(g.findChild<QCheckBox *>(u"benihatirla"_s)->isChecked());
         QCOMPARE(g.findChild<QLineEdit *>(u"adi"_s)->text(), u"MUSTERI"_s);
         QCOMPARE(g.findChild<QLineEdit *>(u"sifre"_s)->text(), u"MUSTERI1"_s);
@@ -363,9 +363,9 @@ private Q_SLOTS:
         QFETCH(bool, secildi);
         IstasyonKaynakKancasi kaynak(istasyon(u"DEMO-SATICI"_s));
         int masa = 0;
-        Tgirisform::setMasaAcici([&](Tgirisform *, DSConnection *, TSonucBilgisi *b) {
+        Tgirisform::setMasaAcici([&](Tgirisform *, Oturum *o) {
             ++masa;
-            b->FCARINO = 42;
+            o->sbilgi().FCARINO = 42;
             return secildi;
         });
         TForm1 form;
@@ -404,10 +404,9 @@ private Q_SLOTS:
         QFETCH(QString, alan);
         QFETCH(QString, mesaj);
         QFETCH(QString, odak);
-        DSConnection bag;
-        sunucuya(bag);
-        TSonucBilgisi bilgi;
-        Tgirisform g(&bag, &bilgi);
+        Oturum oturum;
+        sunucuya(oturum.bagc());
+        Tgirisform g(&oturum);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         g.findChild<QLineEdit *>(u"adi"_s)->setText(ad);

@@ -1,7 +1,7 @@
 // The update window against the real web side: download, save, start with "/silent", and the
 // failures that must start nothing.
 #include "app/dosyaindir.h"
-#include "app/sonlandir.h"
+#include "core/sonlandir.h"
 #include "server/webside.h"
 
 #include "common/modaldialogs.h"

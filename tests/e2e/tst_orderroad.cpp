@@ -1,6 +1,7 @@
 // The order road end to end: stock search, the basket line dialog, the basket tab and the order,
 // on the real tab pages against the real server with a demo database.
-#include "app/baglantiac.h"
+#include "app/tform1.h"
+#include "core/baglantiac.h"
 #include "basket/onaysip.h"
 #include "basket/secenekgrubu.h"
 #include "basket/sepetsekmesi.h"
@@ -48,66 +49,28 @@ using telmora::server::queryInt;
 namespace {
 const QString baglantiHatasi = u"Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"_s;
 
-// The parts of the main window the two tabs live in: search bar, tab control, datasets, session and
-// connection.
-struct AnaPencere : QWidget {
-    UpperLineEdit *araedit = new UpperLineEdit(this);
-    QToolButton *SpeedButton2 = new QToolButton(this);
-    QToolButton *SpeedButton1 = new QToolButton(this);
-    BusyIndicator *gifstokara = new BusyIndicator(this);
-    QTabWidget *sPageControl1 = new QTabWidget(this);
-    ClientDataSet stok, sepet, kargo;
-    DSConnection bagc;
-    TSonucBilgisi sbilgi;
-    StokListesiSekmesi *stokListesi = new StokListesiSekmesi(nullptr);
-    SepetSekmesi *sepetSekmesi = new SepetSekmesi(nullptr);
+// The main window with its parts under the names the tests use; no sign-in, the session record
+// is filled from the demo account.
+struct AnaPencere : TForm1 {
+    UpperLineEdit *araedit = findChild<UpperLineEdit *>(u"araedit"_s);
+    QToolButton *SpeedButton2 = findChild<QToolButton *>(u"SpeedButton2"_s);
+    QToolButton *SpeedButton1 = findChild<QToolButton *>(u"SpeedButton1"_s);
+    BusyIndicator *gifstokara = findChild<BusyIndicator *>(u"gifstokara"_s);
+    QTabWidget *sPageControl1 = findChild<QTabWidget *>(u"sPageControl1"_s);
+    ClientDataSet &stok = *TForm1::stok();
+    ClientDataSet &sepet = *TForm1::sepet();
+    DSConnection &bagc = TForm1::bagc();
+    TSonucBilgisi &sbilgi = TForm1::sbilgi();
+    StokListesiSekmesi *stokListesi = TForm1::stokListesi();
+    SepetSekmesi *sepetSekmesi = TForm1::sepetSekmesi();
 
-    AnaPencere()
-    {
-        araedit->setObjectName(u"araedit"_s);
-        gifstokara->hide();
-        auto *duzen = new QVBoxLayout(this);
-        duzen->addWidget(araedit);
-        duzen->addWidget(sPageControl1, 1);
-        sPageControl1->addTab(stokListesi, StokListesiSekmesi::baslik());
-        sPageControl1->addTab(sepetSekmesi, SepetSekmesi::baslik());
-        sepetSekmesi->Bagla({&sbilgi, &bagc, &sepet, &kargo, sPageControl1, araedit});
-        StokListesiSekmesi::Ortam o;
-        o.araedit = araedit;
-        o.SpeedButton2 = SpeedButton2;
-        o.SpeedButton1 = SpeedButton1;
-        o.gifstokara = gifstokara;
-        o.sPageControl1 = sPageControl1;
-        o.anaPencere = this;
-        o.stok = &stok;
-        o.sepet = sepetSekmesi->sepetOrtami();
-        stokListesi->Bagla(o);
-    }
     QString sekmeBasligi(QWidget *w) const { return sPageControl1->tabText(sPageControl1->indexOf(w)); }
 };
 
 // Runs `f` on the next modal window of type T once it is shown; `f` closes it.
 template <class T> struct ModalSurucu {
-    std::shared_ptr<bool> calisti = std::make_shared<bool>(false);
-    explicit ModalSurucu(std::function<void(T *)> f)
-    {
-        auto *zaman = new QTimer;
-        auto sayac = std::make_shared<int>(0);
-        auto bayrak = calisti;
-        QObject::connect(zaman, &QTimer::timeout, [zaman, sayac, bayrak, f] {
-            auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (d && d->isVisible()) {
-                zaman->stop();
-                zaman->deleteLater();
-                *bayrak = true;
-                f(d);
-            } else if (++*sayac > 2000) {
-                zaman->stop();
-                zaman->deleteLater();
-            }
-        });
-        zaman->start(10);
-    }
+    std::shared_ptr<bool> calisti;
+    explicit ModalSurucu(std::function<void(T *)> f) : calisti(whenModal<T>(std::move(f))) {}
 };
 
 // Types text key by key, Turkish letters included.
@@ -146,6 +109,8 @@ private Q_SLOTS:
 
 private:
     bool ara(const QString &yazi);
+    bool bekle();
+    bool satirEkle(int satir, int miktar);
     int stokSatiri(bool resimli, bool kampanyali);
     void sepetiBosalt();
     void sepetSekmesiniGoster();
@@ -179,6 +144,26 @@ void tst_OrderRoad::cleanup()
     clearDialogAnswers();
     setBaglantiBekleme({});
     w->bagc.setPort(m_sunucu.port());
+}
+
+// Until no window waits for the server any more.
+bool tst_OrderRoad::bekle()
+{
+    QTest::qWaitFor([this] { return !w->sunucuBekleniyor(); }, 30000);
+    return !w->sunucuBekleniyor();
+}
+
+// A line added the way a user adds it: the row's dialog, the quantity, "Sipariş ekle".
+bool tst_OrderRoad::satirEkle(int satir, int miktar)
+{
+    auto ekle = whenModal<Tstokayarinti>([miktar](Tstokayarinti *d) {
+        d->adet->setValue(miktar);
+        d->ParcaliTus1->click();
+    });
+    w->stokListesi->cxGrid1->setFocusedRow(satir);
+    w->stokListesi->cxGrid1DBTableView1DblClick();
+    QTest::qWaitFor([&] { return *ekle; }, 20000);
+    return *ekle && bekle();
 }
 
 bool tst_OrderRoad::ara(const QString &yazi)
@@ -226,6 +211,7 @@ void tst_OrderRoad::sepetSekmesiniGoster()
 {
     w->sPageControl1->setCurrentWidget(w->stokListesi);
     w->sPageControl1->setCurrentWidget(w->sepetSekmesi);
+    QVERIFY(bekle());
 }
 
 void tst_OrderRoad::arama_basligiVeSatirlar()
@@ -349,7 +335,8 @@ void tst_OrderRoad::satirEkle_tutarVeTuslar()
     });
     w->stokListesi->cxGrid1->setFocusedRow(r);
     w->stokListesi->S2->trigger();
-    QVERIFY(*surucu.calisti);
+    QTRY_VERIFY_WITH_TIMEOUT(*surucu.calisti, 20000);
+    QVERIFY(bekle());
 
     QCOMPARE(g->baslik, u"Sepete Ekle"_s);
     QCOMPARE(g->barkod, s.textValue(r, alan(s, "BARKOD")));
@@ -376,7 +363,8 @@ void tst_OrderRoad::satirEkle_tutarVeTuslar()
         });
         w->stokListesi->cxGrid1->setFocusedRow(kr);
         w->stokListesi->cxGrid1DBTableView1DblClick();
-        QVERIFY(*kampanya.calisti);
+        QTRY_VERIFY_WITH_TIMEOUT(*kampanya.calisti, 20000);
+        QVERIFY(bekle());
         QCOMPARE(*basliklar, (QStringList{u"Kampanyalı Fiyat:"_s,
                                           u"Kampanyalı "_s + s.textValue(kr, alan(s, "INDIRIMYAZI"))}));
     }
@@ -396,7 +384,8 @@ void tst_OrderRoad::ayniStok_sepetSatiriniDegistirir()
     });
     w->stokListesi->cxGrid1->setFocusedRow(r);
     w->stokListesi->cxGrid1DBTableView1DblClick();
-    QVERIFY(*surucu.calisti);
+    QTRY_VERIFY_WITH_TIMEOUT(*surucu.calisti, 20000);
+    QVERIFY(bekle());
     QCOMPARE(*adet, 4);
     QCOMPARE(*birim, w->sepet.doubleValue(0, alan(w->sepet, "BIRIMFIYAT")));
     QCOMPARE(sunucuSepetStoklari(), QList<qint64>{stokno});
@@ -418,7 +407,8 @@ void tst_OrderRoad::vazgec_hicbirSeyGondermez()
     });
     w->stokListesi->cxGrid1->setFocusedRow(r);
     w->stokListesi->cxGrid1DBTableView1DblClick();
-    QVERIFY(*surucu.calisti);
+    QTRY_VERIFY_WITH_TIMEOUT(*surucu.calisti, 20000);
+    QVERIFY(bekle());
     QVERIFY(!*resim); // no picture: the placeholder, and no message came before the dialog
     QCOMPARE(sunucuSepetStoklari(), once);
     QCOMPARE(yeniden.count(), 0); // no reload
@@ -426,15 +416,13 @@ void tst_OrderRoad::vazgec_hicbirSeyGondermez()
 
 void tst_OrderRoad::sepet_secimToplamlarVeSil()
 {
-    // Two more lines, straight from the list.
-    SepetOrtami o = w->sepetSekmesi->sepetOrtami();
+    // Two more lines, from the list.
     int eklenen = 0;
     for (int r = 0; r < w->stok.rowCount() && eklenen < 2; ++r) {
         const qint64 no = qint64(w->stok.doubleValue(r, alan(w->stok, "STOK_STOKNO")));
         if (sunucuSepetStoklari().contains(no))
             continue;
-        w->stok.setRecNo(r);
-        QVERIFY(SatirEkle(o, &w->stok, 2));
+        QVERIFY(satirEkle(r, 2));
         ++eklenen;
     }
     sepetSekmesiniGoster();
@@ -465,13 +453,16 @@ void tst_OrderRoad::sepet_secimToplamlarVeSil()
     t->cxGrid2->setFocusedColumn(u"cxGridDBTableView1SEC"_s);
     t->Deitir1Click();
     QCOMPARE(sp.doubleValue(0, alan(sp, "SEC")), 0.0);
-    QCOMPARE(sunucuSec(sirano0), 0);
     QCOMPARE(t->aratoplaml->text(), toplam("TUTAR", true));
+    QVERIFY(bekle());
+    QCOMPARE(sunucuSec(sirano0), 0);
     t->Deitir1Click();
+    QVERIFY(bekle());
     QCOMPARE(sunucuSec(sirano0), 1);
 
     // None selected: zero totals, while the footer still sums every line.
     t->Button5->click();
+    QVERIFY(bekle());
     for (int r = 0; r < sp.rowCount(); ++r)
         QCOMPARE(sunucuSec(int(sp.doubleValue(r, alan(sp, "SIRANO")))), 0);
     for (QLabel *l : {t->aratoplaml, t->indiriml, t->nettutarl, t->vergil, t->geneltoplaml})
@@ -481,6 +472,7 @@ void tst_OrderRoad::sepet_secimToplamlarVeSil()
              QLocale().toString(QLocale().toDouble(toplam("NETTUTAR", false)), 'f', 2));
     t->Button4->click();
     QCOMPARE(t->aratoplaml->text(), toplam("TUTAR", false));
+    QVERIFY(bekle());
 
     // Delete: No keeps the line, Yes deletes it and says so.
     t->cxGrid2->setFocusedRow(2);
@@ -496,7 +488,9 @@ void tst_OrderRoad::sepet_secimToplamlarVeSil()
     auto evet = answerNextDialog(u"Evet"_s);
     auto tamam = answerNextDialog(u"Tamam"_s);
     t->SatrSil1Click();
-    QVERIFY2(evet->answered && tamam->answered, qPrintable(evet->error + tamam->error));
+    QVERIFY2(evet->answered, qPrintable(evet->error));
+    QVERIFY2(waitForAnswer(tamam, 30000), qPrintable(tamam->error));
+    QVERIFY(bekle());
     QCOMPARE(tamam->text, u"Satır silindi !"_s);
     QCOMPARE(sp.rowCount(), 2);
     QVERIFY(!sunucuSepetStoklari().contains(silinen));
@@ -526,6 +520,7 @@ void tst_OrderRoad::sepet_kargoFirmaKurali()
     };
     // One firm ("Ambar"): it is chosen and its warning shown.
     tikla(2);
+    QVERIFY(bekle());
     QCOMPARE(t->kargocombo->count(), 2);
     QCOMPARE(t->kargocombo->itemText(0), u" "_s);
     QCOMPARE(t->kargocombo->currentIndex(), 1);
@@ -534,6 +529,7 @@ void tst_OrderRoad::sepet_kargoFirmaKurali()
 
     // Several firms: the blank item stays; choosing a firm shows its warning.
     tikla(0);
+    QVERIFY(bekle());
     QCOMPARE(t->kargocombo->count(), 4);
     QCOMPARE(t->kargocombo->currentIndex(), 0);
     QVERIFY(t->uyarikargo->text().isEmpty());
@@ -561,8 +557,10 @@ void tst_OrderRoad::gonder_uyarilar()
     };
 
     t->Button5->click();
+    QVERIFY(bekle());
     uyari(u"Gönderilecek Parça Yok "_s);
     t->Button4->click();
+    QVERIFY(bekle());
     // Right after the tab is shown no cargo type is chosen.
     uyari(u"Lütfen Kargo Türünü Seçiniz !"_s);
     t->teslimbox->SetItemIndex(-1);
@@ -570,6 +568,7 @@ void tst_OrderRoad::gonder_uyarilar()
     t->teslimbox->SetItemIndex(1);
     t->boxkargo->SetItemIndex(0);
     t->boxkargoClick();
+    QVERIFY(bekle());
     t->aciklamagir->setFocus();
     uyari(u"Lütfen Kargo  Seçiniz !"_s);
     QCOMPARE(w->focusWidget(), t->kargocombo);
@@ -588,12 +587,10 @@ void tst_OrderRoad::gonder_uyarilar()
 void tst_OrderRoad::gonder_onayliSiparis()
 {
     // Three lines, the middle one not selected.
-    SepetOrtami o = w->sepetSekmesi->sepetOrtami();
     for (int r = 0; r < w->stok.rowCount(); ++r) {
         if (sunucuSepetStoklari().contains(qint64(w->stok.doubleValue(r, alan(w->stok, "STOK_STOKNO")))))
             continue;
-        w->stok.setRecNo(r);
-        QVERIFY(SatirEkle(o, &w->stok, 5));
+        QVERIFY(satirEkle(r, 5));
         break;
     }
     SepetSekmesi *t = w->sepetSekmesi;
@@ -604,6 +601,7 @@ void tst_OrderRoad::gonder_onayliSiparis()
     t->cxGrid2->setFocusedRow(1);
     t->cxGrid2->setFocusedColumn(u"cxGridDBTableView1SEC"_s);
     t->Deitir1Click();
+    QVERIFY(bekle());
     QList<qint64> secili;
     qint64 secilmeyen = 0;
     for (int r = 0; r < sp.rowCount(); ++r) {
@@ -618,6 +616,7 @@ void tst_OrderRoad::gonder_onayliSiparis()
 
     t->boxkargo->SetItemIndex(0);
     t->boxkargoClick();
+    QVERIFY(bekle());
     t->kargocombo->setCurrentIndex(t->kargocombo->findText(u"ANADOLU KARGO"_s));
     const QString not_ = u"birinci satır\nikinci satır"_s;
     t->aciklamagir->setPlainText(not_);
@@ -639,6 +638,7 @@ void tst_OrderRoad::gonder_onayliSiparis()
     QVERIFY(*onay.calisti);
     QVERIFY2(waitForAnswer(tamam), qPrintable(tamam->error));
     QCOMPARE(tamam->text, u"Siparişiniz Gönderildi !"_s);
+    QVERIFY(bekle());
 
     const QStringList satirlar = ozet->at(0).split(u"\r\n"_s);
     QCOMPARE(satirlar.size(), 7);
@@ -747,18 +747,17 @@ void tst_OrderRoad::ekranGoruntuleri()
     });
     w->stokListesi->cxGrid1->setFocusedRow(r + 1);
     w->stokListesi->cxGrid1DBTableView1DblClick();
-    QVERIFY(*dialog.calisti);
+    QTRY_VERIFY_WITH_TIMEOUT(*dialog.calisti, 20000);
+    QVERIFY(bekle());
 
-    SepetOrtami o = w->sepetSekmesi->sepetOrtami();
-    for (int i = 0; i < 3; ++i) {
-        w->stok.setRecNo(i + 5);
-        SatirEkle(o, &w->stok, i + 1);
-    }
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(satirEkle(i + 5, i + 1));
     w->resize(1300, 760);
     sepetSekmesiniGoster();
     SepetSekmesi *t = w->sepetSekmesi;
     t->boxkargo->SetItemIndex(0);
     t->boxkargoClick();
+    QVERIFY(bekle());
     t->kargocombo->setCurrentIndex(2);
     t->aciklamagir->setPlainText(u"Öğleden önce teslim rica ederiz."_s);
     QSignalSpy uyari(t, &SepetSekmesi::UyariGeldi);

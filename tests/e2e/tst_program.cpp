@@ -2,11 +2,11 @@
 // its web side on a second port): the start-up with a typed sign-in, a stock search, a part put
 // into the basket through the line dialog, the basket totals and the order sent.
 #include "app/application.h"
-#include "app/baglantiac.h"
+#include "core/baglantiac.h"
 #include "app/girisform.h"
-#include "app/istasyon.h"
-#include "app/kurulumayarlari.h"
-#include "app/sonlandir.h"
+#include "core/istasyon.h"
+#include "core/kurulumayarlari.h"
+#include "core/sonlandir.h"
 #include "app/tform1.h"
 #include "basket/onaysip.h"
 #include "basket/secenekgrubu.h"
@@ -45,26 +45,9 @@ using telmora::server::Statement;
 
 namespace {
 
-// Runs `f` once the next modal window of type T is up; `f` closes it. Gives up after `ms`.
 template <class T> std::shared_ptr<bool> modalGelince(std::function<void(T *)> f, int ms = 30000)
 {
-    auto calisti = std::make_shared<bool>(false);
-    auto *zaman = new QTimer;
-    auto bitis = std::make_shared<QDeadlineTimer>(ms);
-    QObject::connect(zaman, &QTimer::timeout, [zaman, bitis, calisti, f] {
-        auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (d && d->isVisible()) {
-            zaman->stop();
-            zaman->deleteLater();
-            *calisti = true;
-            f(d);
-        } else if (bitis->hasExpired()) {
-            zaman->stop();
-            zaman->deleteLater();
-        }
-    });
-    zaman->start(10);
-    return calisti;
+    return whenModal<T>(std::move(f), ms);
 }
 
 // Types text key by key into the focused widget, Turkish letters included.
@@ -179,8 +162,12 @@ void tst_Program::girisAramaSepetSiparis()
     auto *sekmeler = form.findChild<QTabWidget *>(u"sPageControl1"_s);
     auto *stokListesi = form.findChild<StokListesiSekmesi *>();
     auto *sepetSekmesi = form.findChild<SepetSekmesi *>();
-    ClientDataSet *stok = form.veriSeti(u"stok"_s);
-    ClientDataSet *sepet = form.veriSeti(u"sepet"_s);
+    ClientDataSet *stok = form.stok();
+    ClientDataSet *sepet = form.sepet();
+    auto bekle = [&form] {
+        QTest::qWaitFor([&form] { return !form.sunucuBekleniyor(); }, 30000);
+        return !form.sunucuBekleniyor();
+    };
     QVERIFY(sekmeler && stokListesi && sepetSekmesi && stok && sepet);
     auto baslik = [sekmeler](QWidget *w) { return sekmeler->tabText(sekmeler->indexOf(w)); };
 
@@ -236,7 +223,8 @@ void tst_Program::girisAramaSepetSiparis()
         QCOMPARE(stokListesi->cxGrid1->focusedRow(), satir);
         QTest::mouseDClick(tablo->viewport(), Qt::LeftButton, {}, hucre);
     }
-    QVERIFY(*dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(*dialog, 20000);
+    QVERIFY(bekle());
     QCOMPARE(g->baslik, u"Sepete Ekle"_s);
     QCOMPARE(qRound64(g->tutar4 * 100), qRound64(g->kdvli * 4 * 100));
 
@@ -255,11 +243,14 @@ void tst_Program::girisAramaSepetSiparis()
     QSignalSpy uyariGeldi(sepetSekmesi, &SepetSekmesi::UyariGeldi);
     sekmeler->setCurrentWidget(sepetSekmesi);
     QVERIFY(sepetSekmesi->isVisible());
+    QVERIFY(bekle());
     sepetSekmesi->Button5->click();
+    QVERIFY(bekle());
     const int r = sepetSatiri(stokno);
     sepetSekmesi->cxGrid2->setFocusedRow(r);
     sepetSekmesi->cxGrid2->setFocusedColumn(u"cxGridDBTableView1SEC"_s);
     sepetSekmesi->Deitir1Click();
+    QVERIFY(bekle());
     const int sec = alan(*sepet, "SEC");
     for (int i = 0; i < sepet->rowCount(); ++i)
         QCOMPARE(sepet->doubleValue(i, sec), i == sepetSatiri(stokno) ? 1.0 : 0.0);
@@ -284,6 +275,7 @@ void tst_Program::girisAramaSepetSiparis()
     for (QAbstractButton *b : sepetSekmesi->boxkargo->findChildren<QAbstractButton *>())
         if (b->text() == sepetSekmesi->boxkargo->Metin(0))
             b->click();
+    QVERIFY(bekle());
     QCOMPARE(sepetSekmesi->boxkargo->ItemIndex(), 0);
     const int firma = sepetSekmesi->kargocombo->findText(u"ANADOLU KARGO"_s);
     QVERIFY(firma > 0);
@@ -308,6 +300,7 @@ void tst_Program::girisAramaSepetSiparis()
     QVERIFY(tamam);
     QVERIFY2(waitForAnswer(tamam, 40000), qPrintable(tamam->error));
     QCOMPARE(tamam->text, u"Siparişiniz Gönderildi !"_s);
+    QVERIFY(bekle());
     QVERIFY2(ozet.contains(u"Tutar    : "_s + para(genel)), qPrintable(ozet));
     QVERIFY2(ozet.contains(u"Açıklama : "_s + not_), qPrintable(ozet));
 

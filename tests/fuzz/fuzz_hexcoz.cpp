@@ -1,5 +1,5 @@
 // HexCoz on arbitrary text: never crashes, and its answer is consistent with the input.
-#include "app/hexcoz.h"
+#include "core/hexcoz.h"
 
 #include <QString>
 

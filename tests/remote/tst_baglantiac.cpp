@@ -1,6 +1,6 @@
 // BaglantiAc: retries on connection errors, its message, and what passes through.
 
-#include "app/baglantiac.h"
+#include "core/baglantiac.h"
 #include "common/modaldialogs.h"
 #include "common/testserver.h"
 #include "remote/connection.h"

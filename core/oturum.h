@@ -1,0 +1,51 @@
+#pragma once
+
+#include "remote/baglantiu.h"
+#include "remote/connection.h"
+
+#include <QObject>
+
+#include <memory>
+
+// The one session of the running program: the session record `sbilgi`, the connection settings
+// `bagc`, and the signals every window may listen to. The main window owns it for the whole run;
+// windows and tabs get it handed in and never reach for the main window.
+//
+// Thread contract: an object of the user-interface thread. `sbilgi` is written only there (the
+// sign-in's result, the desk's customer choice). Server calls never use `bagc` itself: a call
+// takes baglanti(), a fresh unopened clone, and kopya(), a copy of the record, onto its worker.
+class Oturum : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Oturum(QObject *parent = nullptr);
+    ~Oturum() override;
+
+    TSonucBilgisi &sbilgi() { return m_sbilgi; }
+    const TSonucBilgisi &sbilgi() const { return m_sbilgi; }
+    DSConnection &bagc() { return m_bagc; }
+    const DSConnection &bagc() const { return m_bagc; }
+
+    // A new, unopened connection with the settings of `bagc`, for one background call.
+    std::unique_ptr<DSConnection> baglanti() const { return m_bagc.clone(); }
+    // A copy of the session record, for a server method that consumes its record argument.
+    std::unique_ptr<TSonucBilgisi> kopya() const { return OturumKopyasi(m_sbilgi); }
+
+    // The desk wrote another customer into the session record.
+    void cariSecildi() { Q_EMIT CariDegisti(); }
+
+    // Background calls of windows that wait for them (see SunucuIsi); the frame refuses
+    // conflicting input while any runs.
+    int bekleyenIsler() const { return m_bekleyen; }
+    void isBasladi();
+    void isBitti();
+
+Q_SIGNALS:
+    void CariDegisti();
+    void mesgulDegisti(bool mesgul);
+
+private:
+    TSonucBilgisi m_sbilgi;
+    DSConnection m_bagc;
+    int m_bekleyen = 0;
+};
