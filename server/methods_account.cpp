@@ -21,7 +21,8 @@ struct Totals {
     double net = 0, vat = 0;
 };
 
-// Previous orders of a customer with their totals (all customers for carino 0, within dates when given).
+// Previous orders of one customer with their totals, within dates when given; none for a customer number
+// below 1.
 remote::RawJson orderTable(Database &db, qint32 carino, double from = -1e9, double to = 1e9, bool withSalesperson = false)
 {
     std::map<qint32, Totals> totals;
@@ -49,7 +50,7 @@ remote::RawJson orderTable(Database &db, qint32 carino, double from = -1e9, doub
                              "LEFT JOIN satici sp ON sp.saticino = c.saticino LEFT JOIN kullanici k ON k.sirano = o.verenid "
                              "LEFT JOIN teslim t ON t.id = o.teslimid LEFT JOIN kargotur kt ON kt.id = o.kargoid "
                              "LEFT JOIN kargofirma kf ON kf.sirano = o.kargofirma "
-                             "WHERE (?1 = 0 OR o.carino = ?1) AND o.tarih >= ?2 AND o.tarih < ?3 ORDER BY o.tarih DESC, o.idno DESC";
+                             "WHERE o.carino = ?1 AND o.tarih >= ?2 AND o.tarih < ?3 ORDER BY o.tarih DESC, o.idno DESC";
     Statement st(db, sql.constData());
     st.bind(1, carino).bind(2, from).bind(3, to);
     remote::TableWriter w(defs);
@@ -94,6 +95,14 @@ remote::RawJson statement(Database &db, qint32 carino, double from, double to)
                       carino, from, to);
 }
 
+// The lines of order `idno` of customer `carino`; none unless both name one.
+std::vector<OrderLine> oneOrder(Database &db, qint32 carino, qint32 idno)
+{
+    if (idno <= 0)
+        return {};
+    return orderLines(db, carino, idno, 0, false);
+}
+
 // Changes an outstanding balance of the session's customer in one transaction; 1 = done.
 template <typename F> qint64 changeBalance(ServerContext &ctx, const TSonucBilgisi &s, qint32 line, F &&change)
 {
@@ -123,12 +132,12 @@ void Oncekiler(ServerContext &ctx, Call<Method::Oncekiler> &call) { call.setResu
 
 void SiparisAyrintisi(ServerContext &ctx, Call<Method::SiparisAyrintisi> &call)
 {
-    call.setResult(lineTable(orderLines(ctx.storage.db(), call.int32("carino"), std::max(1, call.int32("idnosu")), 0, false), LineColumns::Order));
+    call.setResult(lineTable(oneOrder(ctx.storage.db(), call.int32("carino"), call.int32("idnosu")), LineColumns::Order));
 }
 
 void SiparisAyrintisi2(ServerContext &ctx, Call<Method::SiparisAyrintisi2> &call)
 {
-    call.setResult(lineTable(orderLines(ctx.storage.db(), call.int32("carino"), std::max(1, call.int32("idnosu")), 0, false), LineColumns::Order));
+    call.setResult(lineTable(oneOrder(ctx.storage.db(), call.int32("carino"), call.int32("idnosu")), LineColumns::Order));
 }
 
 void TumSiparislerVer(ServerContext &ctx, Call<Method::TumSiparislerVer> &call)
@@ -208,7 +217,7 @@ void FaturaGetir(ServerContext &ctx, Call<Method::FaturaGetir> &call)
                  "COALESCE(f.siparis, 0), COALESCE(o.tarih, 0), COALESCE(sp.adi, ''), s.ureticikodu, s.dpkod, s.pkod, "
                  "f.carino, f.idno FROM faturasatir l JOIN fatura f ON f.idno = l.idno JOIN stok s ON s.stokno = l.stokno "
                  "LEFT JOIN siparis o ON o.idno = f.siparis LEFT JOIN satici sp ON sp.saticino = f.saticino "
-                 "WHERE l.idno = ?1 AND (?2 = 0 OR f.carino = ?2) ORDER BY l.sirano");
+                 "WHERE l.idno = ?1 AND f.carino = ?2 ORDER BY l.sirano");
     st.bind(1, call.int32("idnosu")).bind(2, call.int32("carino"));
     remote::TableWriter w(defs);
     while (st.step()) {
@@ -305,12 +314,12 @@ void SAnalPosPdfVer(ServerContext &ctx, Call<Method::SAnalPosPdfVer> &call)
 
 void BakiyelerVer(ServerContext &ctx, Call<Method::BakiyelerVer> &call)
 {
-    call.setResult(lineTable(orderLines(ctx.storage.db(), std::max(1, call.int32("carino")), 0, 0, true), LineColumns::Order));
+    call.setResult(lineTable(orderLines(ctx.storage.db(), call.int32("carino"), 0, 0, true), LineColumns::Order));
 }
 
 void BakiyelerVer2(ServerContext &ctx, Call<Method::BakiyelerVer2> &call)
 {
-    call.setResult(lineTable(orderLines(ctx.storage.db(), std::max(1, call.int32("carino")), 0, 0, true), LineColumns::Order));
+    call.setResult(lineTable(orderLines(ctx.storage.db(), call.int32("carino"), 0, 0, true), LineColumns::Order));
 }
 
 void BakiyeDuzenle(ServerContext &ctx, Call<Method::BakiyeDuzenle> &call)

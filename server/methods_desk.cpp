@@ -172,8 +172,9 @@ Counters counters(Database &db, qint32 carino, int customerType)
     c.fresh = st.int64(1);
     c.campaign = (customerType == 4 || (!st.isNull(4) && st.int64(4) == 0)) ? 0 : st.int64(2);
     c.announcements = st.int64(3);
-    // Outstanding balance: what is still to be delivered, at the line's net price with VAT.
-    for (const OrderLine &l : orderLines(db, std::max(1, carino), 0, 0, true)) {
+    // Outstanding balance: what is still to be delivered, at the line's net price with VAT (none
+    // without a customer).
+    for (const OrderLine &l : orderLines(db, carino, 0, 0, true)) {
         const double unitNet = netOf(l.birimfiyat, l.ind);
         c.outstanding = roundCents(c.outstanding + roundCents(l.bakiye * unitNet * (100 + l.kdv) / 100));
     }

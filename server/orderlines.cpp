@@ -86,7 +86,7 @@ std::vector<OrderLine> orderLines(Database &db, qint32 carino, qint32 idno, qint
                       + "FROM siparissatir l JOIN siparis o ON o.idno = l.idno JOIN stok s ON s.stokno = l.stokno "
                         "JOIN cari c ON c.carino = l.carino LEFT JOIN kullanici k ON k.sirano = l.verenid "
                         "LEFT JOIN teslim t ON t.id = o.teslimid LEFT JOIN kargotur kt ON kt.id = o.kargoid "
-                        "WHERE (?1 = 0 OR l.carino = ?1) AND (?2 = 0 OR l.idno = ?2) AND (?3 = 0 OR l.stokno = ?3) "
+                        "WHERE l.carino = ?1 AND (?2 = 0 OR l.idno = ?2) AND (?3 = 0 OR l.stokno = ?3) "
                         "AND (?4 = 0 OR l.kalan > 0) ORDER BY l.tarih DESC, l.sirano")
                          .c_str());
     st.bind(1, carino).bind(2, idno).bind(3, stokno).bind(4, outstandingOnly ? 1 : 0);

@@ -33,8 +33,8 @@ struct OrderLine {
 };
 
 std::vector<OrderLine> basketLines(Database &db, qint32 carino);
-// Lines of one order (idno > 0), of every order of a customer (idno 0), optionally of one stock only,
-// optionally only those with an outstanding balance.
+// Lines of customer `carino` (none for a number below 1): of one order (idno > 0) or of all its
+// orders (idno 0), optionally of one stock only, optionally only those with an outstanding balance.
 std::vector<OrderLine> orderLines(Database &db, qint32 carino, qint32 idno, qint32 stokno, bool outstandingOnly);
 
 enum class LineColumns { Basket, Order };

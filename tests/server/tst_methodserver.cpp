@@ -11,6 +11,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <algorithm>
+
 using telmora::server::demoAccounts;
 
 class TestMethodServer : public QObject
@@ -303,6 +305,67 @@ private Q_SLOTS:
         // No such receipt: an empty stream with size 0.
         const RawReply none = callMethod(port(), QStringLiteral("SAnalPosPdfVer"), {987654, QJsonValue()});
         QCOMPARE(none.result().at(1).toInt(), 0);
+    }
+
+    // A customer or order number below 1 names nothing: an empty table with the usual columns, never
+    // another customer's rows or every customer's.
+    void numbersBelowOne_answerNothing_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QJsonArray>("known");
+        QTest::addColumn<QJsonArray>("none");
+        int order = 0;
+        for (const QJsonObject &row : tableRows(callMethod(port(), QStringLiteral("OncekiSiparisler"), {1}).returned()))
+            order = std::max(order, row.value(QStringLiteral("IDNO")).toInt());
+        int invoice = 0;
+        for (const QJsonObject &row : tableRows(callMethod(port(), QStringLiteral("CariEkstreVer"), {1}).returned()))
+            if (row.value(QStringLiteral("TURADI")).toString() == u"Satış Faturası")
+                invoice = row.value(QStringLiteral("IDNO")).toInt();
+        QVERIFY(order > 0);
+        QVERIFY(invoice > 0);
+        for (const char *m : {"BakiyelerVer", "BakiyelerVer2", "OncekiSiparisler", "OncekiSiparisler2", "Oncekiler"}) {
+            for (int carino : {0, -1})
+                QTest::addRow("%s(%d)", m, carino) << QString::fromLatin1(m) << QJsonArray{1} << QJsonArray{carino};
+        }
+        for (const char *m : {"SiparisAyrintisi", "SiparisAyrintisi2"}) {
+            for (int idno : {0, -1})
+                QTest::addRow("%s(1, %d)", m, idno) << QString::fromLatin1(m) << QJsonArray{1, order} << QJsonArray{1, idno};
+            for (int carino : {0, -1})
+                QTest::addRow("%s(%d, order)", m, carino) << QString::fromLatin1(m) << QJsonArray{1, order} << QJsonArray{carino, order};
+        }
+        for (int carino : {0, -1})
+            QTest::addRow("FaturaGetir(%d, invoice)", carino) << QStringLiteral("FaturaGetir") << QJsonArray{1, invoice}
+                                                              << QJsonArray{carino, invoice};
+    }
+    void numbersBelowOne_answerNothing()
+    {
+        QFETCH(QString, method);
+        QFETCH(QJsonArray, known);
+        QFETCH(QJsonArray, none);
+        const RawReply some = callMethod(port(), method, known);
+        QCOMPARE(some.status, 200);
+        QVERIFY(!tableRows(some.returned()).isEmpty());
+        const RawReply r = callMethod(port(), method, none);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(tableColumns(r.returned()), tableColumns(some.returned()));
+        QCOMPARE(tableRows(r.returned()).size(), 0);
+    }
+
+    // The outstanding balance among the counters belongs to the customer asked for; without one it is 0.
+    void counters_withoutCustomer_haveNoBalance()
+    {
+        const int bakiye = 5; // out parameter ordinal of BalonGetir2
+        const QJsonArray own = callMethod(port(), QStringLiteral("BalonGetir2"), {1, QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()}).result();
+        QVERIFY(own.at(bakiye).toInt() > 0);
+        const QJsonArray none = callMethod(port(), QStringLiteral("BalonGetir2"), {0, QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()}).result();
+        QCOMPARE(none.at(bakiye).toInt(), 0);
+
+        auto balance = [&](const QJsonObject &session) {
+            const QList<QJsonObject> rows = tableRows(callMethod(port(), QStringLiteral("BalonGetir"), {session}).returned());
+            return rows.isEmpty() ? -1.0 : rows.first().value(QStringLiteral("BAKIYE")).toDouble();
+        };
+        QVERIFY(balance(sessionJson(1, 3)) > 0);
+        QCOMPARE(balance(sessionJson(0, 2)), 0.0);
     }
 
     void windowTables_carryTheirColumns_data()
