@@ -64,7 +64,11 @@ void MusteriTipiUyarlamasi::uygula(QWidget *anaPencere, int musteriTipi)
             }
             break;
         case Tur::Kolon:
-            if (auto *grid = anaPencere->findChild<GridView *>(u.ad); grid && grid->columnIndex(u.kolon) >= 0) {
+            // Column names carry their view's name, so the column finds its grid whatever the
+            // grid widget itself is called.
+            for (auto *grid : anaPencere->findChildren<GridView *>()) {
+                if (grid->columnIndex(u.kolon) < 0)
+                    continue;
                 grid->setColumnVisible(u.kolon, u.gorunur);
                 grid->setColumnListed(u.kolon, u.gorunur);
             }

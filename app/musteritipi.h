@@ -7,7 +7,7 @@ class QWidget;
 
 // The main window's adaptation to the customer type, as one table of named components. Each
 // entry is looked up by name when applied, so it applies to whatever of them exists; a column
-// is found by its grid view's objectName and its column name.
+// is found by its name (which starts with its view's name) in whichever grid holds it.
 struct MusteriTipiUyarlamasi {
     enum class Tur {
         Bilesen,   // a widget: shown or hidden
@@ -17,7 +17,7 @@ struct MusteriTipiUyarlamasi {
     };
     QList<int> tipler;     // the customer types it applies to
     Tur tur;
-    QString ad;            // component name; for a column the grid view's name
+    QString ad;            // component name; for a column the view's name (documentation only)
     QString kolon;         // column name (Kolon only)
     bool gorunur;
 

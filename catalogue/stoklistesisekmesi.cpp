@@ -164,7 +164,9 @@ void StokListesiSekmesi::fiyatBilgisiCiz(QPainter *p, const QRect &r, int satir,
         const int f = ds->fieldIndex(alan);
         return f < 0 ? 0.0 : ds->doubleValue(satir, f);
     };
-    const QString metin = FiyatBilgisiMetni(deger(u"LISTEFIYAT1"_s), deger(u"KAMPFIYAT"_s), deger(u"NETFIYAT"_s),
+    // A dealer has no campaign prices: no campaign line, whatever the row holds.
+    const double kampFiyat = m_oturum->sbilgi().FMusteriTipi == 4 ? 0.0 : deger(u"KAMPFIYAT"_s);
+    const QString metin = FiyatBilgisiMetni(deger(u"LISTEFIYAT1"_s), kampFiyat, deger(u"NETFIYAT"_s),
                                             deger(u"KDVDAHIL"_s));
     FiyatBilgisiCiz(p, r, metin, FiyatBilgisiZemini(cxGrid1->model()->viewRow(satir), secili));
 }

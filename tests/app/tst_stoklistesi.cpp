@@ -1,4 +1,5 @@
 #include "app/tform1.h"
+#include "basket/sepetsekmesi.h"
 #include "catalogue/stoklistesisekmesi.h"
 #include "core/oturum.h"
 #include "platform/dataset/clientdataset.h"
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void yerlesim();
     void musteriTipi4_kampanyaFiyatiGizliKalir();
     void aramaKutusu_harfCevirmeYalnizYazilana();
+    void musteriTipi_gercekSekmelereUygulanir_data();
+    void musteriTipi_gercekSekmelereUygulanir();
 };
 
 namespace {
@@ -90,6 +93,41 @@ void tst_StokListesi::aramaKutusu_harfCevirmeYalnizYazilana()
     araedit->clear();
     araedit->insert(u"şü"_s);
     QCOMPARE(araedit->text(), u"ŞÜ"_s);
+}
+
+void tst_StokListesi::musteriTipi_gercekSekmelereUygulanir_data()
+{
+    QTest::addColumn<int>("tipi");
+    QTest::addColumn<bool>("kalan");
+    QTest::addColumn<bool>("kampanya");
+    QTest::addColumn<bool>("sepetDurum");
+    QTest::newRow("salesperson") << 1 << true << true << true;
+    QTest::newRow("senior salesperson") << 2 << true << true << true;
+    QTest::newRow("customer") << 3 << false << true << false;
+    QTest::newRow("dealer") << 4 << false << false << true;
+}
+
+// The adaptation reaches the grids of the real tabs, and the stock list's layouts keep it: a
+// dealer sees no campaign price or campaign column, wide or narrow.
+void tst_StokListesi::musteriTipi_gercekSekmelereUygulanir()
+{
+    QFETCH(int, tipi);
+    QFETCH(bool, kalan);
+    QFETCH(bool, kampanya);
+    QFETCH(bool, sepetDurum);
+    TForm1 form;
+    form.MusteriTipineUyarla(tipi);
+    GridView *stok = form.stokListesi()->cxGrid1;
+    GridView *sepet = form.sepetSekmesi()->cxGrid2;
+    for (int genislik : {1400, 1100}) {
+        form.stokListesi()->StokListesiDuzenle(genislik);
+        QCOMPARE(stok->isColumnVisible(on + u"KALAN"_s), kalan);
+        QCOMPARE(stok->isColumnVisible(on + u"K"_s), kampanya);
+        QCOMPARE(stok->isColumnVisible(on + u"KAMPFIYAT"_s), kampanya && genislik > 1152);
+        QCOMPARE(stok->isColumnListed(on + u"KAMPFIYAT"_s), kampanya);
+    }
+    QCOMPARE(sepet->isColumnVisible(u"cxGridDBTableView1KALAN"_s), kalan);
+    QCOMPARE(sepet->isColumnVisible(u"cxGridDBTableView1DURUM"_s), sepetDurum);
 }
 
 QTEST_MAIN(tst_StokListesi)
