@@ -240,11 +240,22 @@ void StokListesiSekmesi::StokListesiDuzenle(int pencereGenisligi)
     }
     cxGrid1->setColumnVisible(fiyatBilgisi, !y.genis);
     cxGrid1->setRowHeight(y.satirYuksekligi);
-    KolonlariDagit(cxGrid1, cxGrid1->width());
-    if (!y.genis) {
-        for (const QString &oem : {u"OEM1"_s, u"OEM2"_s, u"OEM3"_s})
-            cxGrid1->setColumnWidth(ad(oem), 80);
+    if (y.genis) {
+        KolonlariDagit(cxGrid1, cxGrid1->width());
+    } else {
+        // The fixed columns first; the weighted rule shares what is left, so the price cell is
+        // never pushed out of sight.
+        QStringList sabit{fiyatBilgisi};
+        int sabitGenislik = 150;
         cxGrid1->setColumnWidth(fiyatBilgisi, 150);
+        for (const QString &oem : {u"OEM1"_s, u"OEM2"_s, u"OEM3"_s}) {
+            cxGrid1->setColumnWidth(ad(oem), 80);
+            if (cxGrid1->isColumnVisible(ad(oem))) {
+                sabit << ad(oem);
+                sabitGenislik += 80;
+            }
+        }
+        cxGrid1->kolonlariDagit(cxGrid1->width() - sabitGenislik, sabit);
         cxGrid1->setRowHeight(100);
     }
     cxGrid1->endUpdate();

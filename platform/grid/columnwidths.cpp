@@ -81,11 +81,11 @@ void GridView::bestFit()
     endUpdate();
 }
 
-void GridView::kolonlariDagit(int gridWidth)
+void GridView::kolonlariDagit(int gridWidth, const QStringList &disarida)
 {
     QList<int> logical, weights;
     for (int c = 0; c < m_model->columnCount(); ++c) {
-        if (m_header->isSectionHidden(c))
+        if (m_header->isSectionHidden(c) || disarida.contains(columnNameAt(c)))
             continue;
         logical << c;
         weights << m_model->columns().at(c).weight;

@@ -14,6 +14,38 @@ GridHeader::GridHeader(GridModel *model, QWidget *parent)
     setDefaultAlignment(Qt::AlignCenter);
     setTextElideMode(Qt::ElideRight);
     setSectionsMovable(true);
+    setMouseTracking(true);
+}
+
+bool GridHeader::buttonShown(int logicalIndex, const QString &caption, const QRect &textRect, const QFont &f) const
+{
+    if (!hasFilterButton(logicalIndex))
+        return false;
+    if (logicalIndex == m_hover || !m_model->filter(logicalIndex).isEmpty())
+        return true;
+    const QFontMetrics fm(f);
+    const QRect kalan = textRect.adjusted(0, 0, -16, 0);
+    if (caption.contains(u' '))
+        return fm.boundingRect(kalan, Qt::AlignCenter | Qt::TextWordWrap, caption).height() <= kalan.height();
+    // A little slack: eliding counts the glyphs' bearings too.
+    return fm.horizontalAdvance(caption) <= kalan.width() - 2;
+}
+
+void GridHeader::mouseMoveEvent(QMouseEvent *e)
+{
+    const int logical = logicalIndexAt(e->position().toPoint());
+    if (logical != m_hover) {
+        m_hover = logical;
+        viewport()->update();
+    }
+    QHeaderView::mouseMoveEvent(e);
+}
+
+void GridHeader::leaveEvent(QEvent *e)
+{
+    m_hover = -1;
+    viewport()->update();
+    QHeaderView::leaveEvent(e);
 }
 
 void GridHeader::setFilterButtonsVisible(bool visible)
@@ -63,19 +95,25 @@ void GridHeader::paintSection(QPainter *p, const QRect &rect, int logicalIndex) 
     p->drawLine(rect.topRight(), rect.bottomRight());
     p->drawLine(rect.bottomLeft(), rect.bottomRight());
 
-    QRect textRect = rect.adjusted(6, 2, -6, -2);
-    const bool button = hasFilterButton(logicalIndex);
+    QRect textRect = rect.adjusted(4, 2, -4, -2);
     const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
-    if (button)
-        textRect.setRight(textRect.right() - 16);
     if (sorted)
         textRect.setRight(textRect.right() - 10);
     QFont f = font();
     f.setBold(true);
+    const QString caption = m_model->headerData(logicalIndex, Qt::Horizontal).toString();
+    const bool button = buttonShown(logicalIndex, caption, textRect, f);
+    if (button)
+        textRect.setRight(textRect.right() - 16);
+    // Several words wrap onto a second line; a single word too long for the section shrinks down
+    // to 9 pixels and is elided only then.
+    if (!caption.contains(u' ')) {
+        int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+        while (px > 9 && QFontMetrics(f).horizontalAdvance(caption) > textRect.width() - 2)
+            f.setPixelSize(--px);
+    }
     p->setFont(f);
     p->setPen(QColor(40, 48, 61));
-    const QString caption = m_model->headerData(logicalIndex, Qt::Horizontal).toString();
-    // Several words wrap onto a second line; a single word too long for the section is elided.
     const QFontMetrics fm(f);
     if (caption.contains(u' ') && fm.horizontalAdvance(caption) > textRect.width())
         p->drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, caption);

@@ -5,7 +5,9 @@
 class GridModel;
 
 // The column header of a GridView: flat captions, the sort arrow, and a filter button in each
-// filterable column (filled when a filter is set on it).
+// filterable column (filled when a filter is set on it). A caption that would not fit beside the
+// button keeps the whole width until the pointer is over its section or its filter is set, and
+// shrinks a little before it is elided, so narrow icon columns still read.
 class GridHeader : public QHeaderView
 {
     Q_OBJECT
@@ -23,13 +25,17 @@ protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void leaveEvent(QEvent *e) override;
     QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
     bool hasFilterButton(int logicalIndex) const;
     static QRect buttonRectIn(const QRect &section);
+    bool buttonShown(int logicalIndex, const QString &caption, const QRect &textRect, const QFont &f) const;
 
     GridModel *m_model;
     bool m_filterButtons = false;
     bool m_swallowRelease = false;
+    int m_hover = -1;
 };

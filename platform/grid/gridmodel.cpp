@@ -640,7 +640,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
         return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     if (section < 0 || section >= m_columns.size())
         return QVariant();
-    if (role == Qt::DisplayRole)
+    // The tooltip gives the whole caption of a narrow column.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_columns[section].effectiveCaption();
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));

@@ -108,7 +108,9 @@ public:
     // Widths.
     void bestFit();
     void bestFitColumn(const QString &name);
-    void kolonlariDagit(int gridWidth);
+    // The weighted widths over the visible columns, leaving out the `disarida` named ones (their
+    // widths are set apart and `gridWidth` is what is left for the rest).
+    void kolonlariDagit(int gridWidth, const QStringList &disarida = {});
 
     // Grouping (a report): rows grouped by the values of one column, each group followed by its
     // footer; the grouping column itself is hidden while grouped.
@@ -135,6 +137,9 @@ public:
 
 Q_SIGNALS:
     void doubleClicked(int row, const QString &columnName);
+    // Enter or Return on a data row. While nothing is connected the grid leaves the key to its
+    // parent (a default button).
+    void activated(int row, const QString &columnName);
     void contextMenuRequested(int row, const QString &columnName, const QPoint &globalPos);
     void checkToggled(int row, const QString &columnName);
     void focusedRowChanged(int row);

@@ -32,7 +32,11 @@ struct Kurulum {
     ClientDataSet stok, sepet;
     StokListesiSekmesi sekme{&oturum, &stok, &sepet};
     int genislik;
-    explicit Kurulum(int g) : genislik(g) { sekme.resize(genislik - 20, 500); }
+    explicit Kurulum(int g) : genislik(g)
+    {
+        sekme.resize(genislik - 20, 500);
+        sekme.show();
+    }
 };
 } // namespace
 
@@ -58,6 +62,11 @@ void tst_StokListesi::yerlesim()
     if (!genis) {
         QCOMPARE(g->columnWidth(on + u"FiyatBilgisi"_s), 150);
         QCOMPARE(g->columnWidth(on + u"OEM1"_s), 80);
+        // Everything fits: the price cell is not pushed out of sight.
+        int toplam = 0;
+        for (const QString &ad : g->visibleColumnsInViewOrder())
+            toplam += g->columnWidth(ad);
+        QVERIFY2(toplam <= g->width() - 30, qPrintable(QString::number(toplam)));
     } else {
         // The weighted rule over the columns the wide layout shows.
         int toplam = 0;
