@@ -10,6 +10,7 @@
 GridTable::GridTable(GridModel *model, QWidget *parent)
     : QTableView(parent), m_model(model)
 {
+    setTabKeyNavigation(false);
 }
 
 bool GridTable::focusable(int column) const
@@ -75,6 +76,14 @@ void GridTable::keyPressEvent(QKeyEvent *e)
     }
     if (e->key() == Qt::Key_Escape)
         m_typed.clear();
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && enterWanted && enterWanted()) {
+        const QModelIndex idx = currentIndex();
+        if (idx.isValid() && m_model->rowKind(idx.row()) == GridModel::DataRow) {
+            Q_EMIT rowActivated(idx);
+            e->accept();
+            return;
+        }
+    }
     QTableView::keyPressEvent(e);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/grid/gridtable.h"
 
 #include <QMenu>
+#include <QMetaMethod>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -78,6 +79,10 @@ GridView::GridView(QWidget *parent)
     connect(m_delegate, &GridDelegate::checkClicked, this, &GridView::onCheckClicked);
     connect(m_table, &GridTable::rowDoubleClicked, this, [this](const QModelIndex &idx) {
         Q_EMIT doubleClicked(m_model->sourceRow(idx.row()), columnNameAt(idx.column()));
+    });
+    m_table->enterWanted = [this] { return isSignalConnected(QMetaMethod::fromSignal(&GridView::activated)); };
+    connect(m_table, &GridTable::rowActivated, this, [this](const QModelIndex &idx) {
+        Q_EMIT activated(m_model->sourceRow(idx.row()), columnNameAt(idx.column()));
     });
     connect(m_table, &GridTable::contextMenuAt, this, [this](const QModelIndex &idx, const QPoint &global) {
         Q_EMIT contextMenuRequested(idx.isValid() ? m_model->sourceRow(idx.row()) : -1,
