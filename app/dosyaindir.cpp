@@ -225,8 +225,24 @@ void Tdosyaindir::bitti()
 
 void Tdosyaindir::bitir()
 {
+    m_bitti = true;
     Sonlandir();
-    reject();   // reached only where the process-ending function was replaced
+    QDialog::reject();   // reached only where the process-ending function was replaced
+}
+
+void Tdosyaindir::reject()
+{
+    if (m_bitti) {
+        QDialog::reject();
+        return;
+    }
+    if (m_reply) {
+        disconnect(m_reply, nullptr, this, nullptr);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    bitir();
 }
 
 void Tdosyaindir::hata(const QString &metin)

@@ -15,7 +15,8 @@ class QProgressBar;
 // The update window: downloads the setup the server expects, saves it in the local data folder,
 // starts it with "/silent" and ends the process. Every outcome ends the process (through the one
 // process-ending function); a failed download (network error, non-2xx answer, empty body, file not
-// writable) shows "Hata Oluştu !\r\nHata: " with the reason and starts nothing.
+// writable) shows "Hata Oluştu !\r\nHata: " with the reason and starts nothing. Closing the window
+// (Escape, the title bar) gives up the download and ends the process as well.
 class Tdosyaindir : public QDialog
 {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     // The body as the server sent it, decoded when it came gzip- or deflate-encoded.
     static QByteArray icerikCoz(const QByteArray &govde, const QByteArray &kodlama, bool *ok);
 
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -55,4 +58,5 @@ private:
     QNetworkReply *m_reply = nullptr;
     QUrl m_adres;
     bool m_basladi = false;
+    bool m_bitti = false;
 };
