@@ -1,5 +1,7 @@
 #include "app/formistekyeni.h"
 
+#include "core/kurulumayarlari.h"
+
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,7 +82,7 @@ Tformistekyeni::Tformistekyeni(QWidget *owner) : QDialog(owner)
 
 QString Tformistekyeni::istekAdresi(const QString &webSitesi, const QString &bilgisayarId)
 {
-    return webSitesi + u"formmailgonder.aspx?carino=0&kullanici= &id="_s + bilgisayarId;
+    return KurulumAyarlari::SiteAdresi(webSitesi, u"formmailgonder.aspx?carino=0&kullanici= &id="_s) + bilgisayarId;
 }
 
 void Tformistekyeni::sayfaAc(const QString &adres)

@@ -35,6 +35,7 @@ KurulumAyarlari KurulumAyarlari::oku(const QString &path)
     QSettings s(path, QSettings::IniFormat);
     ::oku(s, u"sunucu/host"_s, &a.sunucuHost);
     ::oku(s, u"web/site"_s, &a.webSitesi);
+    a.webSitesi = SiteAdresi(a.webSitesi, QString());
     ::oku(s, u"web/ipservis"_s, &a.ipServisi);
     ::oku(s, u"web/kurulum"_s, &a.kurulumHost);
     ::oku(s, u"istasyon/yerine"_s, &a.yerineId);
@@ -55,6 +56,17 @@ KurulumAyarlari KurulumAyarlari::oku(const QString &path)
         a.adresSatirlari << metin(s, key);
     }
     return a;
+}
+
+QString KurulumAyarlari::SiteAdresi(const QString &kok, const QString &yol)
+{
+    QString adres = kok;
+    while (adres.endsWith(u'/'))
+        adres.chop(1);
+    qsizetype bas = 0;
+    while (bas < yol.size() && yol.at(bas) == u'/')
+        ++bas;
+    return adres + u'/' + QStringView(yol).mid(bas);
 }
 
 KurulumAyarlari KurulumAyarlari::ver()

@@ -8,7 +8,7 @@
 // file gives a client that talks to a server on this machine.
 //
 //   [sunucu]    host=127.0.0.1                      server host (the port is always 9090)
-//   [web]       site=http://127.0.0.1:9091/         the wholesaler's web site
+//   [web]       site=http://127.0.0.1:9091/         the wholesaler's web site (kept with one trailing slash)
 //               ipservis=http://127.0.0.1:9091      public IP-echo service ("/ip" is added)
 //               kurulum=http://127.0.0.1:9091       setup download host
 //   [istasyon]  bilinen=ID1, ID2                    known workstation IDs ...
@@ -27,6 +27,11 @@ struct KurulumAyarlari {
 
     // Reads `path`; defaults for whatever is missing (also when the file does not exist).
     static KurulumAyarlari oku(const QString &path);
+
+    // An address on the web site: `yol` after the site's root, one slash between them however
+    // the two were written.
+    QString webAdresi(const QString &yol) const { return SiteAdresi(webSitesi, yol); }
+    static QString SiteAdresi(const QString &kok, const QString &yol);
 
     // The current installation's values: oku(dosya()). Read afresh on every call (the file is
     // tiny), so pointing at another file takes effect at once. Any thread.
