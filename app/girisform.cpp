@@ -101,8 +101,8 @@ Tgirisform::Tgirisform(Oturum *oturum, QWidget *parent)
 {
     setObjectName(u"girisform"_s);
     setWindowTitle(u"Giriş"_s);
-    // A tool window with its own taskbar button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    // A tool window (small title bar, fixed size); having no parent it keeps its own taskbar entry.
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(368, 550);
 
     m_resim = new QLabel(this);
