@@ -19,6 +19,7 @@
 #include "core/sunucuisi.h"
 #include "desk/seccari.h"
 #include "platform/dataset/clientdataset.h"
+#include "platform/grid/gridview.h"
 #include "platform/widgets/busyindicator.h"
 #include "platform/widgets/gifanimator.h"
 #include "platform/widgets/marqueelabel.h"
@@ -37,6 +38,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSvgRenderer>
+#include <QTableView>
 #include <QPainter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -62,6 +64,7 @@ QToolButton *hizliDugme(const QString &ad, const QString &ipucu, const QString &
     b->setIcon(QIcon(ikon));
     b->setIconSize({22, 22});
     b->setAutoRaise(true);
+    b->setFixedWidth(40);
     return b;
 }
 
@@ -87,6 +90,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_oturum(new Oturum(this)
     _acilisadet = 0;
     _acilisgoruldu = false;
     setWindowTitle(u"Telmora Otomotiv B2B Programı"_s);
+    // The application title. The display name follows it without being set on its own, since a
+    // set display name is appended to every window's caption by the platform.
     QCoreApplication::setApplicationName(u"Telmora Otomotiv B2B"_s);
 
     QFont f(u"Tahoma"_s);
@@ -142,6 +147,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_oturum(new Oturum(this)
     m_oturum->bagc().setPort(sunucuPortu);
     findChild<QAction *>(u"httpwwworvantacom1"_s)->setText(ayar.webSitesi);
     baglantilariKur();
+    // The search box has the focus when the window opens.
+    m_araedit->setFocus();
 }
 
 TForm1::~TForm1() = default;
@@ -215,15 +222,15 @@ QWidget *TForm1::aramaCubugunuKur()
 
     auto *ikon = new QLabel(panel);
     ikon->setObjectName(u"Image2"_s);
-    ikon->setPixmap(QIcon(u":/icons/search.svg"_s).pixmap(24, 24));
+    ikon->setPixmap(QIcon(u":/icons/search.svg"_s).pixmap(20, 20));
+    ikon->setFixedWidth(20);
     auto *ara = new UpperLineEdit(panel);
     m_araedit = ara;
     ara->setObjectName(u"araedit"_s);
     QFont af = ara->font();
     af.setPixelSize(20);
     ara->setFont(af);
-    ara->setMinimumWidth(380);
-    ara->setMaximumWidth(520);
+    ara->setFixedWidth(340);
 
     lay->addWidget(ikon);
     lay->addWidget(ara);
@@ -238,6 +245,7 @@ QWidget *TForm1::aramaCubugunuKur()
     for (const char *ad : {"gifstokara", "gifyeniler", "gifkampanyali", "gifduyuru", "gifekstre", "gifoncekiler"}) {
         auto *b = new BusyIndicator(panel);
         b->setObjectName(QLatin1String(ad));
+        b->setFixedSize(28, 27);
         b->hide();
         lay->addWidget(b);
         if (!m_gifstokara)
@@ -252,6 +260,10 @@ QWidget *TForm1::sekmeleriKur()
     m_sekmeler = new QTabWidget(this);
     m_sekmeler->setObjectName(u"sPageControl1"_s);
     m_sekmeler->setIconSize({24, 24});
+    // The tabs are at least 120 x 50 and all fit beside each other at the design width (a tab bar
+    // cannot wrap into rows); narrower, they shrink and elide their captions instead of scrolling.
+    m_sekmeler->setUsesScrollButtons(false);
+    m_sekmeler->setElideMode(Qt::ElideRight);
     m_sekmeler->setStyleSheet(u"QTabBar::tab { min-width: 120px; min-height: 50px; }"_s);
     m_stokListesi = new StokListesiSekmesi(m_oturum, m_stok, m_sepet, this);
     m_sepetSekmesi = new SepetSekmesi(m_oturum, m_sepet, m_kargo, this);
@@ -350,6 +362,9 @@ void TForm1::baglantilariKur()
         aramaKutusunaDon();
         m_gifstokara->hide();
     });
+    // Enter on a stock row does what a double-click does.
+    connect(m_stokListesi->cxGrid1, &GridView::activated, m_stokListesi,
+            [this] { m_stokListesi->cxGrid1DBTableView1DblClick(); });
 
     // Captions.
     connect(m_stokListesi, &StokListesiSekmesi::BaslikDegisti, this,
@@ -423,12 +438,28 @@ void TForm1::BaskaCariSec()
     m_oturum->cariSecildi();
 }
 
+void TForm1::sonuclaraGec()
+{
+    GridView *grid = m_stokListesi->cxGrid1;
+    const QList<int> satirlar = grid->shownRows();
+    if (satirlar.isEmpty())
+        return;
+    if (m_sekmeler->currentWidget() != m_stokListesi)
+        m_sekmeler->setCurrentWidget(m_stokListesi);
+    grid->setFocusedRow(satirlar.first());
+    grid->tableView()->setFocus(Qt::TabFocusReason);
+}
+
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_araedit && event->type() == QEvent::KeyPress) {
         const int tus = static_cast<QKeyEvent *>(event)->key();
         if (tus == Qt::Key_Return || tus == Qt::Key_Enter) {
             aramaBaslat();
+            return true;
+        }
+        if (tus == Qt::Key_Down) {
+            sonuclaraGec();
             return true;
         }
     }

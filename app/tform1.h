@@ -99,6 +99,8 @@ private:
     void baglantilariKur();
     void aramaBaslat();
     void aramaKutusunaDon();
+    // Down in the search box: the first row of the results takes the focus.
+    void sonuclaraGec();
     void sekmeBasligi(QWidget *sayfa, const QString &baslik);
     void mesgul(bool mesgul);
 
