@@ -1,5 +1,6 @@
 #include "catalogue/stokayarinti.h"
 
+#include "core/mesajgoster.h"
 #include "core/yuvarla.h"
 #include "platform/widgets/moneyedit.h"
 #include "platform/widgets/picturebox.h"
@@ -143,10 +144,10 @@ Tstokayarinti::Tstokayarinti(QWidget *parent) : QDialog(parent)
 
     connect(ParcaliTus1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ParcaliTus2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(adet, &QSpinBox::valueChanged, this, &Tstokayarinti::adetChange);
+    // Every change of the text, typed or stepped; a text that is not a whole number counts as the
+    // minimum for the amount at once.
+    connect(adet, &WholeNumberSpinBox::textChanged, this, &Tstokayarinti::adetChange);
     QLineEdit *adetYazisi = adet->findChild<QLineEdit *>();
-    // Typing that leaves no number counts as the minimum at once, not after the next valid digit.
-    connect(adetYazisi, &QLineEdit::textEdited, this, &Tstokayarinti::adetChange);
     adet->installEventFilter(this);
     adetYazisi->installEventFilter(this);
     setFocusProxy(adet);
@@ -164,6 +165,10 @@ void Tstokayarinti::BaslikYaz(const QString &barkodText, const QString &adiText,
 
 void Tstokayarinti::FiyatlariYaz(const AyrintiFiyatlari &f)
 {
+    if (f.pencereBasligi)
+        setWindowTitle(*f.pencereBasligi);
+    if (f.onayYazisi)
+        ParcaliTus1->setText(*f.onayYazisi);
     if (f.fiyatBasligi)
         Label2->setText(*f.fiyatBasligi);
     if (f.indirimBasligi)
@@ -184,6 +189,21 @@ bool Tstokayarinti::MiktarOku(int *miktar) const
     if (ok && miktar)
         *miktar = n;
     return ok;
+}
+
+QString Tstokayarinti::MiktarHatasi() const
+{
+    return u"Adet yalnızca %1 ile %2 arasında bir tam sayı olabilir."_s.arg(adet->minimum()).arg(adet->maximum());
+}
+
+void Tstokayarinti::accept()
+{
+    if (!MiktarOku(nullptr)) {
+        MesajGoster(MiktarHatasi(), MsgKind::Warning, MsgButton::Ok);
+        adet->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 int Tstokayarinti::Miktar() const

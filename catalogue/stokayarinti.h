@@ -12,7 +12,8 @@ class WholeNumberSpinBox;
 
 // The basket line dialog ("Sepete Ekle"): header data, picture, prices and the amount for the chosen
 // quantity. It computes only the line amount; what is sent, and to whom, is decided by its callers
-// (catalogue/stokayarintiislem.h).
+// (catalogue/stokayarintiislem.h). It closes with OK only on a whole number in the quantity's
+// range; otherwise it says so and stays open with the text as typed.
 class Tstokayarinti : public QDialog
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
                    const QString &markaText, const QString &modelText);
     // Fills the price rows, captions, quantity and kdvlifiyat from the price table.
     void FiyatlariYaz(const AyrintiFiyatlari &f);
+
+    // The message for a quantity that is not a whole number in range.
+    QString MiktarHatasi() const;
 
     // The quantity as the amount rules read it: the box's number, or its minimum 1 when the text is
     // not a whole number.
@@ -41,6 +45,9 @@ public:
     QPushButton *ParcaliTus1, *ParcaliTus2;
 
     double kdvlifiyat = 0;
+
+public Q_SLOTS:
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent *e) override;

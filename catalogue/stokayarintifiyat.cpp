@@ -2,6 +2,9 @@
 
 #include "core/yuvarla.h"
 
+#include <QLocale>
+#include <QStringList>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +64,11 @@ AyrintiFiyatlari AyrintiFiyatlariHesapla(StokKaynagi kaynak, const StokSatiri &s
         f.indirimBasligi = u"Kampanyalı "_s + s.INDIRIMYAZI;
         break;
     case StokKaynagi::SepetSatiri:
+        // A line already in the basket is changed, not added a second time: say so.
+        f.pencereBasligi = u"Sepet Satırını Değiştir"_s;
+        f.onayYazisi = u"Değiştir"_s;
+        f.indirimBasligi = u"İndirim: %"_s
+            + (s.INDIRIMYAZI.isEmpty() ? IndirimOranlariYazisi(s.INDIRIMORANI) : s.INDIRIMYAZI);
         f.birimfiyat = s.BIRIMFIYAT;
         f.indtutar = s.NETBIRIMFIYAT;
         f.kdvdahiltutar = Yuvarla(s.NETBIRIMFIYAT * (s.KDV / 100 + 1));
@@ -72,6 +80,15 @@ AyrintiFiyatlari AyrintiFiyatlariHesapla(StokKaynagi kaynak, const StokSatiri &s
     const bool katalogDuzenlenir = kaynak == StokKaynagi::StokListesi || kaynak == StokKaynagi::Yeniler;
     f.birimFiyatDuzenlenir = katalogDuzenlenir && (musteriTipi == 1 || musteriTipi == 2);
     return f;
+}
+
+QString IndirimOranlariYazisi(const double oranlar[4])
+{
+    QStringList l;
+    for (int i = 0; i < 4; ++i)
+        if (oranlar[i] > 0)
+            l << QLocale().toString(std::round(oranlar[i] * 100) / 100, 'f', QLocale::FloatingPointShortest);
+    return l.join(u'+');
 }
 
 double SatirTutari(int adet, double kdvliFiyat)

@@ -15,18 +15,21 @@ struct StokSatiri {
     double FIYAT = 0;
     double NETFIYAT = 0;
     double KDVDAHIL = 0;
-    QString INDIRIMYAZI;
+    QString INDIRIMYAZI; // also on a basket line
     QVariant K;
     // basket line (sepet)
     double BIRIMFIYAT = 0;
     double NETBIRIMFIYAT = 0;
     double MIKTAR = 0;
+    double INDIRIMORANI[4] = {0, 0, 0, 0}; // INDIRIMORANI1..4
     // both
     double KDV = 0;
 };
 
 // What the dialog shows for a source row. A caption left empty keeps the design caption.
 struct AyrintiFiyatlari {
+    std::optional<QString> pencereBasligi; // window caption ("Sepete Ekle")
+    std::optional<QString> onayYazisi;     // caption of the OK button ("Sipariş ekle")
     std::optional<QString> fiyatBasligi;   // caption of the "Fiyat:" row
     std::optional<QString> indirimBasligi; // caption of the "İndirim:" row
     double birimfiyat = 0;
@@ -38,6 +41,10 @@ struct AyrintiFiyatlari {
 };
 
 AyrintiFiyatlari AyrintiFiyatlariHesapla(StokKaynagi kaynak, const StokSatiri &satir, int musteriTipi);
+
+// Discount rates as the stock list's discount text shows them: the rates above zero joined by
+// "+", with only the decimals needed ("10+5", "12,5" in a locale with a decimal comma).
+QString IndirimOranlariYazisi(const double oranlar[4]);
 
 // The line amount: Yuvarla(quantity × price).
 double SatirTutari(int adet, double kdvliFiyat);

@@ -50,15 +50,6 @@ qint32 tamSayi(double d)
     return static_cast<qint32>(std::lround(d));
 }
 
-// The quantity on OK; an error message and false when the box holds no whole number.
-bool miktarAl(const Tstokayarinti &d, int *miktar)
-{
-    if (d.MiktarOku(miktar))
-        return true;
-    HataGoster(u"'%1' geçerli bir tam sayı değil"_s.arg(d.adet->cleanText()));
-    return false;
-}
-
 } // namespace
 
 // A catalogue row as SepetEkle2 needs it, taken before anything waits, so that whatever happens to
@@ -256,10 +247,12 @@ void SepetSatiriIslemi::katalogdanEkle(ClientDataSet *ds, StokKaynagi tur)
         {
             Tstokayarinti d(m_sayfa ? m_sayfa->window() : nullptr);
             h.uygula(d, resim);
-            if (d.exec() != QDialog::Accepted || !miktarAl(d, &miktar)) {
+            // The dialog closes with OK only on a whole number in range: the number shown.
+            if (d.exec() != QDialog::Accepted) {
                 bitir();
                 return;
             }
+            miktar = d.adet->value();
         }
         const TSonucBilgisi &b = m_oturum->sbilgi();
         const qint32 carino = b.FCARINO;
@@ -301,6 +294,9 @@ void SepetSatiriIslemi::SepetSatiriDegistir(int sirano)
     s.NETBIRIMFIYAT = sayi(sepet, u"NETBIRIMFIYAT"_s);
     s.MIKTAR = sayi(sepet, u"MIKTAR"_s);
     s.KDV = sayi(sepet, u"KDV"_s);
+    s.INDIRIMYAZI = yazi(sepet, u"INDIRIMYAZI"_s);
+    for (int i = 0; i < 4; ++i)
+        s.INDIRIMORANI[i] = sayi(sepet, u"INDIRIMORANI"_s + QString::number(i + 1));
     h.fiyatlar = AyrintiFiyatlariHesapla(StokKaynagi::SepetSatiri, s, m_oturum->sbilgi().FMusteriTipi);
     const SepetSatiri satir(sepet);
 
@@ -310,10 +306,11 @@ void SepetSatiriIslemi::SepetSatiriDegistir(int sirano)
         {
             Tstokayarinti d(m_sayfa ? m_sayfa->window() : nullptr);
             h.uygula(d, resim);
-            if (d.exec() != QDialog::Accepted || !miktarAl(d, &miktar)) {
+            if (d.exec() != QDialog::Accepted) {
                 bitir();
                 return;
             }
+            miktar = d.adet->value();
             birimFiyat = d.birimfiyat->value();
         }
         const TSonucBilgisi &b = m_oturum->sbilgi();

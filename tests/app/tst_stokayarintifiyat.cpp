@@ -14,6 +14,8 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void fiyatTablosu_data();
     void fiyatTablosu();
+    void sepetSatiriIndirimBasligi_data();
+    void sepetSatiriIndirimBasligi();
     void duzenlenebilirlik_data();
     void duzenlenebilirlik();
     void satirTutari();
@@ -75,8 +77,9 @@ void tst_StokAyrintiFiyat::fiyatTablosu_data()
     sepet.NETBIRIMFIYAT = 41.124; // * 1.08 = 44.41392 -> 44.41
     sepet.KDV = 8;
     sepet.MIKTAR = 7;
+    sepet.INDIRIMYAZI = u"20+5"_s;
     sepet.FIYAT = 999; // catalogue members are ignored for a basket line
-    QTest::newRow("basket line") << K::SepetSatiri << sepet << yok << yok
+    QTest::newRow("basket line") << K::SepetSatiri << sepet << yok << u"İndirim: %20+5"_s
                                  << 50.0 << 41.124 << 44.41 << 44.41 << 7;
 }
 
@@ -100,6 +103,45 @@ void tst_StokAyrintiFiyat::fiyatTablosu()
     QCOMPARE(f.kdvdahiltutar, kdvdahil);
     QCOMPARE(f.kdvlifiyat, kdvli);
     QCOMPARE(f.adet, adet);
+    // Only a line already in the basket opens as a change.
+    const bool degisiklik = kaynak == StokKaynagi::SepetSatiri;
+    QCOMPARE(f.pencereBasligi.value_or(yok), degisiklik ? u"Sepet Satırını Değiştir"_s : yok);
+    QCOMPARE(f.onayYazisi.value_or(yok), degisiklik ? u"Değiştir"_s : yok);
+}
+
+// A basket line shows its own discount: its discount text, else its rates as the stock list
+// writes them.
+void tst_StokAyrintiFiyat::sepetSatiriIndirimBasligi_data()
+{
+    QTest::addColumn<QLocale>("yerel");
+    QTest::addColumn<QString>("indirimYazi");
+    QTest::addColumn<QList<double>>("oranlar");
+    QTest::addColumn<QString>("baslik");
+    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("text wins over rates") << tr << u"10+5"_s << QList<double>{25, 0, 0, 0} << u"İndirim: %10+5"_s;
+    QTest::newRow("rates, zeros skipped") << tr << QString() << QList<double>{10, 0, 5, 0} << u"İndirim: %10+5"_s;
+    QTest::newRow("decimal comma") << tr << QString() << QList<double>{12.5, 7.25, 0, 3} << u"İndirim: %12,5+7,25+3"_s;
+    QTest::newRow("decimal point") << en << QString() << QList<double>{12.5, 7.25, 0, 3} << u"İndirim: %12.5+7.25+3"_s;
+    QTest::newRow("cents only") << tr << QString() << QList<double>{33.3333, 0, 0, 0} << u"İndirim: %33,33"_s;
+    QTest::newRow("no discount") << tr << QString() << QList<double>{0, 0, 0, 0} << u"İndirim: %"_s;
+}
+
+void tst_StokAyrintiFiyat::sepetSatiriIndirimBasligi()
+{
+    QFETCH(QLocale, yerel);
+    QFETCH(QString, indirimYazi);
+    QFETCH(QList<double>, oranlar);
+    QFETCH(QString, baslik);
+    const QLocale onceki;
+    QLocale::setDefault(yerel);
+    StokSatiri s;
+    s.INDIRIMYAZI = indirimYazi;
+    for (int i = 0; i < 4; ++i)
+        s.INDIRIMORANI[i] = oranlar[i];
+    const AyrintiFiyatlari f = AyrintiFiyatlariHesapla(StokKaynagi::SepetSatiri, s, 3);
+    QLocale::setDefault(onceki);
+    QCOMPARE(f.indirimBasligi.value_or(yok), baslik);
 }
 
 void tst_StokAyrintiFiyat::duzenlenebilirlik_data()

@@ -20,8 +20,10 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "widgetsshowcase.h"
@@ -97,8 +99,10 @@ private Q_SLOTS:
     void money_typingUpdatesValueAndRoundsOnFinish();
     void money_readOnlyIgnoresTyping();
 
-    void spinBox_typedNumber_data();
-    void spinBox_typedNumber();
+    void spinBox_keepsTextAsTyped_data();
+    void spinBox_keepsTextAsTyped();
+    void spinBox_stepsFromTypedText_data();
+    void spinBox_stepsFromTypedText();
 
     void upperEdit_typedTextMappedAndUpperCased_data();
     void upperEdit_typedTextMappedAndUpperCased();
@@ -432,35 +436,97 @@ void TestWidgets::money_readOnlyIgnoresTyping()
     QCOMPARE(e.value(), 12.5);
 }
 
-void TestWidgets::spinBox_typedNumber_data()
+// What is typed stays as typed, whether it is a whole number in range or not: no key is dropped,
+// nothing is read as another number, and neither Enter, losing the focus nor hiding puts the
+// previous value back.
+void TestWidgets::spinBox_keepsTextAsTyped_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("number");
-    QTest::addColumn<int>("orMinimum");
-    QTest::newRow("in range") << u"25"_s << true << 25 << 25;
-    QTest::newRow("maximum") << u"10000"_s << true << 10000 << 10000;
-    QTest::newRow("empty") << QString() << false << 0 << 1;
-    QTest::newRow("past maximum stops at what fits") << u"20000"_s << true << 2000 << 2000;
-    QTest::newRow("letters refused") << u"x"_s << false << 0 << 1;
+    QTest::newRow("in range") << u"25"_s << true << 25;
+    QTest::newRow("maximum") << u"10000"_s << true << 10000;
+    QTest::newRow("empty") << QString() << false << 0;
+    QTest::newRow("past maximum") << u"20000"_s << false << 0;
+    QTest::newRow("below minimum") << u"0"_s << false << 0;
+    QTest::newRow("negative") << u"-3"_s << false << 0;
+    QTest::newRow("decimal comma") << u"2,5"_s << false << 0;
+    QTest::newRow("decimal point") << u"2.5"_s << false << 0;
+    QTest::newRow("group separator") << u"1.000"_s << false << 0;
+    QTest::newRow("letters") << u"abc"_s << false << 0;
 }
 
-void TestWidgets::spinBox_typedNumber()
+void TestWidgets::spinBox_keepsTextAsTyped()
 {
     QFETCH(QString, typed);
     QFETCH(bool, ok);
     QFETCH(int, number);
-    QFETCH(int, orMinimum);
-    WholeNumberSpinBox s(1, 10000, 1);
+    QWidget window;
+    window.setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    auto *layout = new QVBoxLayout(&window);
+    auto *s = new WholeNumberSpinBox(1, 10000, 7, &window);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(s);
+    layout->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    s->setFocus();
+    s->selectAll();
+    QTest::keyClick(s, Qt::Key_Delete);
+    typeText(s, typed);
+
+    QCOMPARE(s->text(), typed);
+    bool parsed = !ok;
+    QCOMPARE(s->typedNumber(&parsed), number);
+    QCOMPARE(parsed, ok);
+    QCOMPARE(s->valueOrMinimum(), ok ? number : 1);
+    if (ok)
+        QCOMPARE(s->value(), number);
+    const int value = s->value();
+
+    QTest::keyClick(s, Qt::Key_Return);
+    QCOMPARE(s->text(), typed);
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QCOMPARE(s->text(), typed);
+    s->hide();
+    s->show();
+    QCOMPARE(s->text(), typed);
+    QCOMPARE(s->value(), value);
+}
+
+// Up and Down step from the typed number, bounded to the range; from the last value
+// when the text holds no number.
+void TestWidgets::spinBox_stepsFromTypedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("up") << u"5"_s << int(Qt::Key_Up) << u"6"_s;
+    QTest::newRow("down") << u"5"_s << int(Qt::Key_Down) << u"4"_s;
+    QTest::newRow("page up") << u"5"_s << int(Qt::Key_PageUp) << u"15"_s;
+    QTest::newRow("down at minimum") << u"1"_s << int(Qt::Key_Down) << u"1"_s;
+    QTest::newRow("up at maximum") << u"10000"_s << int(Qt::Key_Up) << u"10000"_s;
+    QTest::newRow("up from below minimum") << u"0"_s << int(Qt::Key_Up) << u"1"_s;
+    QTest::newRow("down from past maximum") << u"20000"_s << int(Qt::Key_Down) << u"10000"_s;
+    QTest::newRow("up from letters") << u"abc"_s << int(Qt::Key_Up) << u"8"_s;
+}
+
+void TestWidgets::spinBox_stepsFromTypedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, shown);
+    WholeNumberSpinBox s(1, 10000, 7);
     s.show();
     s.setFocus();
     s.selectAll();
     QTest::keyClick(&s, Qt::Key_Delete);
-    QTest::keyClicks(&s, typed);
-    bool parsed = !ok;
-    QCOMPARE(s.typedNumber(&parsed), number);
-    QCOMPARE(parsed, ok);
-    QCOMPARE(s.valueOrMinimum(), orMinimum);
+    typeText(&s, typed);
+    QTest::keyClick(&s, Qt::Key(key));
+    QCOMPARE(s.text(), shown);
+    QCOMPARE(s.value(), shown.toInt());
 }
 
 void TestWidgets::upperEdit_typedTextMappedAndUpperCased_data()
