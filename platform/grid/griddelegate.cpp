@@ -1,5 +1,6 @@
 #include "platform/grid/griddelegate.h"
 
+#include "platform/grid/celltext.h"
 #include "platform/grid/gridmodel.h"
 
 #include <QApplication>
@@ -75,7 +76,7 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
             QFont f = option.font;
             f.setBold(true);
             p->setFont(f);
-            p->drawText(inner, Qt::AlignRight | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+            drawFittedText(p, inner, Qt::AlignRight | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
         } else if (src >= 0) {
             switch (ck) {
             case ColumnKind::Icon: {
@@ -116,6 +117,8 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
                 const auto align = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
                 if (col.wordWrap)
                     p->drawText(inner, int(align) | Qt::TextWordWrap, text);
+                else if (align & Qt::AlignRight)
+                    drawFittedText(p, inner, int(align), text);   // amounts
                 else
                     p->drawText(inner, int(align), p->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
             }

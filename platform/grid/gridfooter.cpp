@@ -1,5 +1,6 @@
 #include "platform/grid/gridfooter.h"
 
+#include "platform/grid/celltext.h"
 #include "platform/grid/gridmodel.h"
 
 #include <QHeaderView>
@@ -51,6 +52,6 @@ void GridFooter::paintEvent(QPaintEvent *)
         p.setBrush(Qt::white);
         p.drawRect(cell.adjusted(1, 0, -2, -1));
         p.setPen(QColor(30, 38, 50));
-        p.drawText(cell.adjusted(4, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+        drawFittedText(&p, cell.adjusted(4, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, text);
     }
 }

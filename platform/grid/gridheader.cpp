@@ -107,9 +107,18 @@ void GridHeader::paintSection(QPainter *p, const QRect &rect, int logicalIndex) 
         textRect.setRight(textRect.right() - 16);
     // Several words wrap onto a second line; a single word too long for the section shrinks down
     // to 9 pixels and is elided only then.
-    if (!caption.contains(u' ')) {
+    // Several words shrink the same way until their longest word fits its line.
+    int enUzun = 0;
+    const QStringList kelimeler = caption.split(u' ', Qt::SkipEmptyParts);
+    QString uzun;
+    for (const QString &k : kelimeler)
+        if (k.size() > enUzun) {
+            enUzun = int(k.size());
+            uzun = k;
+        }
+    {
         int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
-        while (px > 9 && QFontMetrics(f).horizontalAdvance(caption) > textRect.width() - 2)
+        while (px > 9 && QFontMetrics(f).horizontalAdvance(uzun) > textRect.width() - 2)
             f.setPixelSize(--px);
     }
     p->setFont(f);
