@@ -208,6 +208,39 @@ void fillDemoHistory(Database &db)
         return pl;
     };
 
+    struct Delivered {
+        int stokno;
+        double qty;
+        Price price;
+        double vat;
+    };
+    // The sales invoice of what was delivered of order `idno`, with its statement movement; its total.
+    auto invoiceOf = [&](int carino, qint64 idno, double invDate, int term, int salesperson,
+                         const std::vector<Delivered> &delivered) {
+        const QString evrak = QStringLiteral("TLM%1").arg(++invoiceNo, 9, 10, QLatin1Char('0'));
+        invoice.bindAll(carino, invDate, evrak, "Satış Faturası", term, salesperson, qint32(idno),
+                        QStringLiteral("IRS%1").arg(invoiceNo, 8, 10, QLatin1Char('0')));
+        invoice.run();
+        invoice.reset();
+        const qint64 fidno = db.lastInsertId();
+        double total = 0;
+        for (const Delivered &d : delivered) {
+            const double rest[4] = {d.price.rates[1], d.price.rates[2], d.price.rates[3], 0};
+            const double ind2 = roundCents(100.0 - netOf(100.0, rest));
+            invLine.bindAll(qint32(fidno), d.stokno, d.qty, d.price.fiyat, d.price.rates[0], ind2, d.vat);
+            invLine.run();
+            invLine.reset();
+            const double stored[4] = {d.price.rates[0], ind2, 0, 0};
+            total += lineAmounts(d.qty, d.price.fiyat, stored, d.vat).kdvliTutar;
+        }
+        total = roundCents(total);
+        move.bindAll(carino, invDate, "Satış Faturası", evrak, total, 0.0, qint32(fidno), invDate + term,
+                     QStringLiteral("%1 nolu sipariş").arg(idno));
+        move.run();
+        move.reset();
+        return total;
+    };
+
     for (int carino = 1; carino <= kCustomerCount; ++carino) {
         cust.bind(1, carino);
         cust.step();
@@ -246,12 +279,6 @@ void fillDemoHistory(Database &db)
             order.reset();
             const qint64 idno = db.lastInsertId();
 
-            struct Delivered {
-                int stokno;
-                double qty;
-                Price price;
-                double vat;
-            };
             std::vector<Delivered> delivered;
             const int lines = rnd.between(1, 8);
             for (int l = 0; l < lines; ++l) {
@@ -277,27 +304,7 @@ void fillDemoHistory(Database &db)
             if (delivered.empty())
                 continue;
             const double invDate = std::floor(date) + rnd.between(1, 4);
-            const QString evrak = QStringLiteral("TLM%1").arg(++invoiceNo, 9, 10, QLatin1Char('0'));
-            invoice.bindAll(carino, invDate, evrak, "Satış Faturası", term, salesperson, qint32(idno),
-                            QStringLiteral("IRS%1").arg(invoiceNo, 8, 10, QLatin1Char('0')));
-            invoice.run();
-            invoice.reset();
-            const qint64 fidno = db.lastInsertId();
-            double total = 0;
-            for (const Delivered &d : delivered) {
-                const double rest[4] = {d.price.rates[1], d.price.rates[2], d.price.rates[3], 0};
-                const double ind2 = roundCents(100.0 - netOf(100.0, rest));
-                invLine.bindAll(qint32(fidno), d.stokno, d.qty, d.price.fiyat, d.price.rates[0], ind2, d.vat);
-                invLine.run();
-                invLine.reset();
-                const double stored[4] = {d.price.rates[0], ind2, 0, 0};
-                total += lineAmounts(d.qty, d.price.fiyat, stored, d.vat).kdvliTutar;
-            }
-            total = roundCents(total);
-            move.bindAll(carino, invDate, "Satış Faturası", evrak, total, 0.0, qint32(fidno), invDate + term,
-                         QStringLiteral("%1 nolu sipariş").arg(idno));
-            move.run();
-            move.reset();
+            const double total = invoiceOf(carino, idno, invDate, term, salesperson, delivered);
             invoiced += total;
             if (invDate + term < today)
                 overdueBase += total;
@@ -362,6 +369,61 @@ void fillDemoHistory(Database &db)
                 basket.run();
                 basket.reset();
             }
+        }
+    }
+
+    // Every customer of a demo account (customers 1 to 4) also has an order received today and a
+    // partly delivered one of three days ago, so its lists and balances are never empty. A seed of
+    // their own: the history above stays as it was. One line of the partly delivered order is of
+    // a stock that is out of stock now.
+    DemoRandom recent(90210);
+    Statement pickStock(db, "SELECT stokno FROM stok WHERE durum = ?1 AND stokno <= ?2 AND listefiyat > 0 "
+                            "ORDER BY stokno LIMIT 1 OFFSET ?3");
+    auto stockOf = [&](int durum) {
+        pickStock.bindAll(durum, baseCount, recent.between(0, 400));
+        const int stokno = pickStock.step() ? pickStock.int32(0) : recent.between(1, baseCount);
+        pickStock.reset();
+        return stokno;
+    };
+    for (int carino = 1; carino <= 4; ++carino) {
+        cust.bind(1, carino);
+        cust.step();
+        const double custRate = cust.real(0);
+        const bool custCampaign = cust.int64(1) != 0;
+        const int term = cust.int32(2);
+        cust.reset();
+        const int salesperson = (carino - 1) % int(std::size(kSalespeople)) + 1;
+        for (const bool partly : {true, false}) {
+            // Today's order is never later than the database's making: orders sent afterwards come first.
+            const double date = partly ? today - 3 + 10.5 / 24.0
+                                       : std::min(today + 9.25 / 24.0, std::max(today, dayNumberNow() - 1.0 / 1440));
+            const int cargoType = partly ? 1 : 2;
+            order.bindAll(carino, date, carino + 2, 2, cargoType, partly ? 2 : 4,
+                          partly ? QStringLiteral("Eksik parça varsa haber veriniz.") : QStringLiteral("Acil gönderilmesini rica ederiz."),
+                          partly ? QStringLiteral("Eksik ürünler tedarik edilince gönderilecektir.") : QString(),
+                          partly ? QStringLiteral("Kalan parçalar haftaya depoda.") : QString(), partly ? 4 : 1);
+            order.run();
+            order.reset();
+            const qint64 idno = db.lastInsertId();
+            std::vector<Delivered> delivered;
+            const int lines = partly ? 4 : 3;
+            for (int l = 0; l < lines; ++l) {
+                const PricedLine pl = priceOf(stockOf(partly && l == lines - 1 ? 0 : 1), custRate, custCampaign);
+                const double qty = recent.between(2, 10);
+                const double given = partly && l < 2 ? std::floor(qty / 2) : 0;
+                line.bindAll(idno, carino, pl.stokno, qty, given, qty - given, pl.price.fiyat, pl.price.fiyat, pl.price.rates[0],
+                             pl.price.rates[1], pl.price.rates[2], pl.price.rates[3], pl.vat, carino + 2, date);
+                line.run();
+                line.reset();
+                if (given > 0) {
+                    delivery.bindAll(db.lastInsertId(), today - 1, given);
+                    delivery.run();
+                    delivery.reset();
+                    delivered.push_back({pl.stokno, given, pl.price, pl.vat});
+                }
+            }
+            if (!delivered.empty())
+                invoiceOf(carino, idno, today - 1, term, salesperson, delivered);
         }
     }
 }

@@ -9,6 +9,10 @@
 #include "stocksearch.h"
 #include "storage.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace telmora::server::methods {
 
 namespace {
@@ -22,6 +26,22 @@ bool customerExists(Database &db, qint32 carino)
     return st.step();
 }
 
+// Inside a write: raises the quantity of the customer's line for the stock, or adds a selected line
+// at the stock's prices for this customer.
+void putLine(Database &db, qint32 carino, const StockRow &r, double miktar, qint32 verenid)
+{
+    Statement existing(db, "UPDATE sepet SET miktar = miktar + ? WHERE carino = ? AND stokno = ?");
+    existing.bindAll(miktar, carino, r.stokno);
+    existing.run();
+    if (db.changes() > 0)
+        return;
+    Statement ins(db, "INSERT INTO sepet (carino, stokno, miktar, birimfiyat, ind1, ind2, ind3, ind4, kdv, k, sec, verenid, tarih) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)");
+    ins.bindAll(carino, r.stokno, miktar, r.price.fiyat, r.price.rates[0], r.price.rates[1], r.price.rates[2],
+                r.price.rates[3], r.kdv, r.price.k, verenid, dayNumberNow());
+    ins.run();
+}
+
 // Adds a line, or raises the quantity of the customer's line for the same stock, so a stock is never
 // in one basket twice. Prices are the server's own for this customer; what the client sends as
 // price and rates is not trusted. 1 = done, 0 = unknown customer or stock.
@@ -33,17 +53,7 @@ qint64 addLine(ServerContext &ctx, const TSonucBilgisi &s, qint32 carino, qint32
         const std::vector<StockRow> rows = loadStock(db, {stokno}, customerTerms(db, carino, s.FMusteriTipi));
         if (rows.empty())
             return 0;
-        const StockRow &r = rows.front();
-        Statement existing(db, "UPDATE sepet SET miktar = miktar + ? WHERE carino = ? AND stokno = ?");
-        existing.bindAll(miktar, carino, stokno);
-        existing.run();
-        if (db.changes() > 0)
-            return 1;
-        Statement ins(db, "INSERT INTO sepet (carino, stokno, miktar, birimfiyat, ind1, ind2, ind3, ind4, kdv, k, sec, verenid, tarih) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)");
-        ins.bindAll(carino, stokno, miktar, r.price.fiyat, r.price.rates[0], r.price.rates[1], r.price.rates[2],
-                    r.price.rates[3], r.kdv, r.price.k, verenid, dayNumberNow());
-        ins.run();
+        putLine(db, carino, rows.front(), miktar, verenid);
         return 1;
     });
 }
@@ -209,6 +219,51 @@ void SiparisKaydet(ServerContext &ctx, Call<Method::SiparisKaydet> &call)
     call.setResult(saveOrder(ctx, call.int32("_carino"), call.int32("_teslim"), call.int32("_kargo"), call.text("_aciklama"),
                              call.int32("_verenid"), call.int32("_kargoyeni"))
                    > 0);
+}
+
+// Every line of an earlier order of the session's customer back into the basket, at the prices of
+// today, in one transaction: a stock already in the basket has its quantity raised. A stock out of
+// stock (status 0) or no longer sold (gone from the catalogue, or without a price) is left out and
+// named in `atlananlar`, one "code - name (reason)" per line. The number of order lines put into
+// the basket; 0 for an order that is not the customer's.
+void SiparisiTekrarla(ServerContext &ctx, Call<Method::SiparisiTekrarla> &call)
+{
+    const TSonucBilgisi &s = call.session("bilgi");
+    const qint32 idno = call.int32("idnosu");
+    QStringList skipped;
+    const qint64 added = ctx.storage.write([&](Database &db) -> qint64 {
+        skipped.clear();
+        if (s.FCARINO <= 0 || idno <= 0 || !customerExists(db, s.FCARINO))
+            return 0;
+        Statement lines(db, "SELECT l.stokno, l.miktar, COALESCE(st.kod, ''), COALESCE(st.adi, '') FROM siparissatir l "
+                            "JOIN siparis o ON o.idno = l.idno LEFT JOIN stok st ON st.stokno = l.stokno "
+                            "WHERE l.idno = ?1 AND o.carino = ?2 ORDER BY l.sirano");
+        lines.bindAll(idno, s.FCARINO);
+        const CustomerTerms terms = customerTerms(db, s.FCARINO, s.FMusteriTipi);
+        std::vector<qint32> named;
+        qint64 n = 0;
+        while (lines.step()) {
+            const qint32 stokno = lines.int32(0);
+            const double miktar = lines.real(1);
+            if (miktar <= 0)
+                continue;
+            const std::vector<StockRow> rows = loadStock(db, {stokno}, terms);
+            const bool gone = rows.empty() || rows.front().price.net <= 0;
+            if (gone || rows.front().durum == 0) {
+                if (std::find(named.begin(), named.end(), stokno) == named.end()) {
+                    named.push_back(stokno);
+                    skipped << lines.text(2) + u" - " + lines.text(3)
+                                   + (gone ? QStringLiteral(" (satıştan kalktı)") : QStringLiteral(" (stokta yok)"));
+                }
+                continue;
+            }
+            putLine(db, s.FCARINO, rows.front(), std::min(miktar, maxQuantity), s.FSirano);
+            ++n;
+        }
+        return n;
+    });
+    call.setOut("atlananlar", skipped.join(u"\r\n"));
+    call.setResult(added);
 }
 
 // A mobile order for customer `idnosu` with the default choices: the second delivery option and the

@@ -5,6 +5,8 @@
 #include "common/testserver.h"
 
 #include "server/demodata.h"
+#include "server/schema.h"
+#include "server/sqlitedb.h"
 
 #include <QJsonDocument>
 #include <QProcess>
@@ -12,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 using telmora::server::demoAccounts;
 
@@ -41,7 +44,7 @@ private Q_SLOTS:
     {
         const RawReply r = rawGet(port(), QStringLiteral("/datasnap/rest/"));
         QCOMPARE(r.status, 200);
-        QCOMPARE(r.json().value(QStringLiteral("methods")).toInt(), 107);
+        QCOMPARE(r.json().value(QStringLiteral("methods")).toInt(), 108);
     }
 
     void hostileRequests_data()
@@ -256,6 +259,77 @@ private Q_SLOTS:
         QCOMPARE(callMethod(port(), QStringLiteral("SepetSecimGuncelle"), {kept, 0}).status, 200);
         QCOMPARE(order(2, 3, 6), false);
         QCOMPARE(tableRows(callMethod(port(), QStringLiteral("OncekiSiparisler"), {carino}).returned()).size(), ordersBefore + 1);
+    }
+
+    // An earlier order back into the basket: one call, today's prices, a stock already in the
+    // basket raised, a stock out of stock named and left out; another customer's order gives nothing.
+    void reorder_putsTheLinesBackOnce()
+    {
+        const int carino = 12;
+        const QJsonObject s = sessionJson(carino, 3, 3);
+        QVERIFY(basket(carino).isEmpty());
+        const int stocks[] = {111, 222, 333};
+        const double qty[] = {2, 3, 4};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(callMethod(port(), QStringLiteral("SepetEkle2"),
+                                {s, carino, stocks[i], QString(), QString(), qty[i], 20, 1.0, 0, 3, 0, 0, 0, 0}).returned().toInt(), 1);
+        QCOMPARE(callMethod(port(), QStringLiteral("SiparisKaydet"), {s, carino, 2, 3, QString(), 3, 6}).returned().toBool(), true);
+        const int idno = tableRows(callMethod(port(), QStringLiteral("OncekiSiparisler"), {carino}).returned()).first()
+                             .value(QStringLiteral("IDNO")).toInt();
+        QVERIFY(basket(carino).isEmpty());
+
+        QString outCode;
+        {
+            telmora::server::Database db(m_server.databasePath());
+            telmora::server::Statement st(db, "UPDATE stok SET durum = 0 WHERE stokno = 333");
+            st.run();
+            telmora::server::Statement code(db, "SELECT kod FROM stok WHERE stokno = 333");
+            QVERIFY(code.step());
+            outCode = code.text(0);
+        }
+        // Stock 111 is in the basket already.
+        QCOMPARE(callMethod(port(), QStringLiteral("SepetEkle2"),
+                            {s, carino, 111, QString(), QString(), 1.0, 20, 1.0, 0, 3, 0, 0, 0, 0}).returned().toInt(), 1);
+
+        // Someone else's order: nothing added, nothing named.
+        const QJsonArray other = callMethod(port(), QStringLiteral("SiparisiTekrarla"), {sessionJson(13, 3), idno, QJsonValue()}).result();
+        QCOMPARE(other.last().toInt(), 0);
+        QCOMPARE(other.at(2).toString(), QString());
+        QVERIFY(basket(13).isEmpty());
+
+        const QJsonArray r = callMethod(port(), QStringLiteral("SiparisiTekrarla"), {s, idno, QJsonValue()}).result();
+        QCOMPARE(r.last().toInt(), 2);
+        const QStringList skipped = r.at(2).toString().split(QStringLiteral("\r\n"));
+        QCOMPARE(skipped.size(), 1);
+        QVERIFY2(skipped.first().startsWith(outCode + QStringLiteral(" - ")) && skipped.first().endsWith(QStringLiteral("(stokta yok)")),
+                 qPrintable(skipped.first()));
+
+        const QList<QJsonObject> lines = basket(carino);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].value(QStringLiteral("STOKNO")).toInt(), 111);
+        QCOMPARE(lines[0].value(QStringLiteral("MIKTAR")).toDouble(), 3.0);
+        QCOMPARE(lines[1].value(QStringLiteral("STOKNO")).toInt(), 222);
+        QCOMPARE(lines[1].value(QStringLiteral("MIKTAR")).toDouble(), 3.0);
+        const QJsonObject stock = tableRows(callMethod(port(), QStringLiteral("StokAraGetir"),
+                                                       {lines[1].value(QStringLiteral("BARKOD")).toString(), s}).returned()).first();
+        QCOMPARE(lines[1].value(QStringLiteral("NETBIRIMFIYAT")).toDouble(), stock.value(QStringLiteral("NETFIYAT")).toDouble());
+        QCOMPARE(callMethod(port(), QStringLiteral("SepetHepsiniSil"), {s}).status, 200);
+    }
+
+    // Every customer of a demo account has an order of today and a partly delivered one.
+    void demoCustomers_haveRecentOrdersAndBalances()
+    {
+        const double today = std::floor(telmora::server::dayNumberNow());
+        for (int carino = 1; carino <= 4; ++carino) {
+            bool ofToday = false;
+            for (const QJsonObject &row : tableRows(callMethod(port(), QStringLiteral("OncekiSiparisler"), {carino}).returned()))
+                ofToday = ofToday || std::floor(row.value(QStringLiteral("TARIH")).toDouble()) == today;
+            QVERIFY2(ofToday, qPrintable(QString::number(carino)));
+            bool partly = false;
+            for (const QJsonObject &row : tableRows(callMethod(port(), QStringLiteral("BakiyelerVer2"), {carino}).returned()))
+                partly = partly || (row.value(QStringLiteral("TESLIMEDILEN")).toDouble() > 0 && row.value(QStringLiteral("KALAN")).toDouble() > 0);
+            QVERIFY2(partly, qPrintable(QString::number(carino)));
+        }
     }
 
     void documents_areRealPdfWithTurkishText()
