@@ -2,7 +2,6 @@
 
 #include "catalogue/stokayarintiislem.h"
 #include "catalogue/stoklistesikurallari.h"
-#include "core/mesajgoster.h"
 #include "core/oturum.h"
 #include "core/sekmeyukleyici.h"
 #include "platform/dataset/clientdataset.h"
@@ -79,10 +78,8 @@ StokListesiSekmesi::StokListesiSekmesi(Oturum *oturum, ClientDataSet *stok, Clie
     connect(satirIslemi, &SepetSatiriIslemi::SepetYuklendi, this, &StokListesiSekmesi::SepetYuklendi);
 
     connect(S2, &QAction::triggered, this, &StokListesiSekmesi::S2Click);
-    connect(B1, &QAction::triggered, this, [] {
-        MesajGoster(u"Sipariş bakiyeleri bu sürümde bu menüden açılamıyor."_s, MsgKind::Information,
-                    MsgButton::Ok);
-    });
+    connect(B1, &QAction::triggered, this, &StokListesiSekmesi::BakiyeleriGoster);
+    connect(S3, &QAction::triggered, this, &StokListesiSekmesi::S3Click);
     connect(cxGrid1, &GridView::doubleClicked, this, [this] { cxGrid1DBTableView1DblClick(); });
     connect(cxGrid1, &GridView::contextMenuRequested, this,
             [this](int, const QString &, const QPoint &yer) { popstok->popup(yer); });
@@ -272,4 +269,13 @@ void StokListesiSekmesi::cxGrid1DBTableView1DblClick()
 void StokListesiSekmesi::S2Click()
 {
     cxGrid1DBTableView1DblClick();
+}
+
+void StokListesiSekmesi::S3Click()
+{
+    const int satir = cxGrid1->focusedRow();
+    const int alan = m_stok->isActive() ? m_stok->fieldIndex(u"STOK_STOKNO"_s) : -1;
+    if (satir < 0 || alan < 0 || satir >= m_stok->rowCount())
+        return;
+    Q_EMIT SiparisleriGoster(qint32(m_stok->doubleValue(satir, alan)));
 }

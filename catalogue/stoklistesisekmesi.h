@@ -37,12 +37,14 @@ public:
 
     void cxGrid1DBTableView1DblClick();
     void S2Click();
+    // "Siparişleri Göster": the order history of the focused stock (nothing without one).
+    void S3Click();
 
     GridView *cxGrid1;
     QMenu *popstok;
     QAction *S2; // "Sepete Ekle"
-    QAction *B1; // "Sipariş Bakiyeleriniz"
-    QAction *S3; // "Siparişleri Göster": the order history attaches here
+    QAction *B1; // "Sipariş Bakiyeleriniz": BakiyeleriGoster
+    QAction *S3; // "Siparişleri Göster": SiparisleriGoster
     SepetSatiriIslemi *satirIslemi;
 
 Q_SIGNALS:
@@ -54,6 +56,10 @@ Q_SIGNALS:
     // A line was added or changed from this list: the basket must be reloaded.
     void SepetDegisti();
     void SepetYuklendi();
+    // The order history of stock `stokno` is wanted.
+    void SiparisleriGoster(qint32 stokno);
+    // The customer's outstanding order balances are wanted.
+    void BakiyeleriGoster();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
