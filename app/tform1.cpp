@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -80,6 +82,30 @@ QPixmap svgResim(const QString &yol, QSize boy)
     }
     return pm;
 }
+
+// Calls back when a watched widget takes input again.
+class EtkinlikBekcisi : public QObject
+{
+public:
+    EtkinlikBekcisi(std::function<void(QWidget *)> geriCagri, QObject *parent)
+        : QObject(parent), m_geriCagri(std::move(geriCagri))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isEnabled())
+                m_geriCagri(w);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> m_geriCagri;
+};
 
 } // namespace
 
@@ -151,7 +177,11 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_oturum(new Oturum(this)
     m_araedit->setFocus();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The controls go after this; their focus changes are nothing to follow any more.
+    disconnect(m_odakIzi);
+}
 
 QWidget *TForm1::basligiKur()
 {
@@ -393,6 +423,37 @@ void TForm1::baglantilariKur()
 
     // While a window waits for the server, the search bar and the tabs refuse input.
     connect(m_oturum, &Oturum::mesgulDegisti, this, &TForm1::mesgul);
+
+    // A control that loses the focus because its page waits for the server gets it back when the
+    // page takes input again (a dialog opened meanwhile does not change that).
+    m_odakBekcisi = new EtkinlikBekcisi([this](QWidget *w) {
+        if (w == m_bekleyenOdak)
+            odagiGeriVer();
+    }, this);
+    m_odakIzi = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *eski, QWidget *) {
+        if (!eski || eski->isEnabled() || !isAncestorOf(eski))
+            return;
+        if (m_bekleyenOdak)
+            m_bekleyenOdak->removeEventFilter(m_odakBekcisi);
+        m_bekleyenOdak = eski;
+        eski->installEventFilter(m_odakBekcisi);
+    });
+}
+
+void TForm1::odagiGeriVer()
+{
+    QWidget *kontrol = m_bekleyenOdak;
+    m_bekleyenOdak = nullptr;
+    kontrol->removeEventFilter(m_odakBekcisi);
+    // Unless another window has the input. Elsewhere in this window the focus is only where the
+    // window put it when it was activated again (the search bar and the tabs refuse input meanwhile).
+    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
+        return;
+    const QWidget *simdi = QApplication::focusWidget();
+    if (simdi && simdi->window() != this)
+        return;
+    if (kontrol->isVisible() && kontrol->isEnabled())
+        kontrol->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::mesgul(bool mesgul)

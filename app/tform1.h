@@ -3,6 +3,7 @@
 #include "core/oturum.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -101,6 +102,7 @@ private:
     void aramaKutusunaDon();
     // Down in the search box: the first row of the results takes the focus.
     void sonuclaraGec();
+    void odagiGeriVer();
     void sekmeBasligi(QWidget *sayfa, const QString &baslik);
     void mesgul(bool mesgul);
 
@@ -122,4 +124,7 @@ private:
     SplitButton *m_menuDugmesi = nullptr;   // Button3
     QMenu *m_genelMenu = nullptr;    // Genelmenu
     QTabWidget *m_sekmeler = nullptr; // sPageControl1
+    QPointer<QWidget> m_bekleyenOdak;   // lost the focus when its page began to wait
+    QObject *m_odakBekcisi = nullptr;   // tells when it takes input again
+    QMetaObject::Connection m_odakIzi;
 };

@@ -19,6 +19,7 @@
 #include "remote/baglantiu.h"
 #include "remote/servermethods1client.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -139,6 +141,7 @@ SepetSekmesi::SepetSekmesi(Oturum *oturum, ClientDataSet *sepet, ClientDataSet *
                                  {gorunumAdi + u"MIKTAR"_s, SummaryKind::Sum, u"#,###,##0.00"_s},
                                  {gorunumAdi + u"NETTUTAR"_s, SummaryKind::Sum, u"#,###,##0.00"_s}});
     cxGrid2->installEventFilter(this);
+    cxGrid2->tableView()->installEventFilter(this);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
@@ -200,6 +203,8 @@ SepetSekmesi::SepetSekmesi(Oturum *oturum, ClientDataSet *sepet, ClientDataSet *
     mesajKutusu->setObjectName(u"GroupBox2"_s);
     aciklamagir = new QPlainTextEdit(mesajKutusu);
     aciklamagir->setObjectName(u"aciklamagir"_s);
+    // Enter makes a new line in the note; Tab goes on to the next control.
+    aciklamagir->setTabChangesFocus(true);
     Panel6 = new QWidget(mesajKutusu);
     Panel6->setObjectName(u"Panel6"_s);
     auto *toplamDuzen = new QGridLayout(Panel6);
@@ -450,9 +455,16 @@ void SepetSekmesi::Deitir1Click()
         satirIslemi->SepetSatiriDegistir(sirano);
         return;
     }
+    secimiDegistir(sirano);
+}
+
+void SepetSekmesi::secimiDegistir(int sirano)
+{
     ClientDataSet *sepet = m_sepet;
     const int sec = sepet->fieldIndex(u"SEC"_s);
     const int satir = sepet->recNo();
+    if (sec < 0 || satir < 0)
+        return;
     const bool seciliDegil = !sepet->isNull(satir, sec) && sepet->doubleValue(satir, sec) == 0;
     const int yeni = seciliDegil ? 1 : 0;
     sepet->setValue(satir, sec, yeni);
@@ -640,15 +652,34 @@ bool SepetSekmesi::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cxGrid2 && event->type() == QEvent::Resize)
         cxGrid2Resize();
+    if (watched == cxGrid2->tableView() && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        // Space on a line toggles "Seç", as a double-click on its cell does.
+        if (k->key() == Qt::Key_Space && !(k->modifiers() & ~Qt::KeypadModifier)) {
+            int sirano = 0;
+            if (odaklanilanSatiraGit(&sirano))
+                secimiDegistir(sirano);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void SepetSekmesi::keyPressEvent(QKeyEvent *e)
 {
-    // "Gönder" is the default button: Enter that no control of the tab used sends the order.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && Button1->isEnabled()) {
-        Button1Click();
-        return;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // A focused button of the tab is pressed by Enter; otherwise "Gönder", the default button,
+        // takes the Enter that no control of the tab used.
+        auto *dugme = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        if (dugme && dugme != Button1 && isAncestorOf(dugme)) {
+            if (dugme->isEnabled())
+                dugme->click();
+            return;
+        }
+        if (Button1->isEnabled()) {
+            Button1Click();
+            return;
+        }
     }
     QWidget::keyPressEvent(e);
 }

@@ -93,6 +93,8 @@ private:
     void kolonlariKur();
     void hepsiniIsaretle(int secim);
     bool odaklanilanSatiraGit(int *sirano);
+    // Flips "Seç" of the current line of `sepet` (the line `sirano`), tells the server, totals.
+    void secimiDegistir(int sirano);
     void kargoFirmalariniYaz(ClientDataSet &firmalar);
 
     Oturum *m_oturum;

@@ -133,6 +133,7 @@ Tseccari::Tseccari(Oturum *oturum, QWidget *parent) : QDialog(parent), m_oturum(
 
     connect(cxGrid1, &GridView::focusedRowChanged, this, [this](int row) { kart->goster(CARILER, row); });
     connect(cxGrid1, &GridView::doubleClicked, this, [this] { CariSec(); });
+    connect(cxGrid1, &GridView::activated, this, [this] { CariSec(); });
     connect(Button1, &QPushButton::clicked, this, &Tseccari::CariSec);
     connect(Button2, &QPushButton::clicked, this, [] { Sonlandir(); });
     connect(sBitBtn2, &QPushButton::clicked, this, [this] {
