@@ -43,6 +43,7 @@ void fillDemoData(Database &db, int scale)
     fillDemoAccounts(db);
     fillDemoHistory(db);
     fillDemoMedia(db);
+    fillDemoSettledInvoice(db);
     tx.commit();
 }
 

@@ -46,6 +46,8 @@ void fillDemoCatalogue(Database &db, int scale);
 void fillDemoAccounts(Database &db);
 void fillDemoHistory(Database &db);
 void fillDemoMedia(Database &db);
+// Customer 1's invoice paid in cash and by card: a statement row whose running balance is zero.
+void fillDemoSettledInvoice(Database &db);
 
 bool hasStock(Database &db);
 
