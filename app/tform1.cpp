@@ -297,11 +297,12 @@ QWidget *TForm1::sekmeleriKur()
     m_sekmeler->setStyleSheet(u"QTabBar::tab { min-width: 120px; min-height: 50px; }"_s);
     m_stokListesi = new StokListesiSekmesi(m_oturum, m_stok, m_sepet, this);
     m_sepetSekmesi = new SepetSekmesi(m_oturum, m_sepet, m_kargo, this);
+    m_cariEkstre = new CariEkstreSekmesi(m_oturum, m_ekstre, findChild<QWidget *>(u"gifekstre"_s), this);
     const QList<std::tuple<QWidget *, QString, QString>> sekmeler{
         {m_stokListesi, StokListesiSekmesi::baslik(), u"tab-stock"_s},
         {m_sepetSekmesi, SepetSekmesi::baslik(), u"tab-basket"_s},
         {new OncekiSiparislerSekmesi(m_oturum, this), OncekiSiparislerSekmesi::baslik(), u"tab-orders"_s},
-        {new CariEkstreSekmesi(m_oturum, this), CariEkstreSekmesi::baslik(), u"tab-statement"_s},
+        {m_cariEkstre, CariEkstreSekmesi::baslik(), u"tab-statement"_s},
         {new YenilerSekmesi(m_oturum, this), YenilerSekmesi::baslik(), u"tab-new"_s},
         {new KampanyaliSekmesi(m_oturum, this), KampanyaliSekmesi::baslik(), u"tab-campaign"_s},
         {new DuyurularSekmesi(m_oturum, this), DuyurularSekmesi::baslik(), u"tab-announcements"_s},
@@ -420,6 +421,7 @@ void TForm1::baglantilariKur()
             m_sekmeler->setCurrentWidget(m_stokListesi);
         aramaKutusunaDon();
     });
+    connect(m_oturum, &Oturum::CariDegisti, m_cariEkstre, &CariEkstreSekmesi::Bosalt);
 
     // While a window waits for the server, the search bar and the tabs refuse input.
     connect(m_oturum, &Oturum::mesgulDegisti, this, &TForm1::mesgul);
@@ -489,7 +491,8 @@ void TForm1::sekmeBasligi(QWidget *sayfa, const QString &baslik)
 bool TForm1::sunucuBekleniyor() const
 {
     return m_oturum->bekleyenIsler() > 0 || m_stokListesi->araniyor() || m_stokListesi->satirIslemi->calisiyor()
-           || m_sepetSekmesi->yukleniyor() || m_sepetSekmesi->satirIslemi->calisiyor();
+           || m_sepetSekmesi->yukleniyor() || m_sepetSekmesi->satirIslemi->calisiyor()
+           || m_cariEkstre->yukleniyor();
 }
 
 void TForm1::BaskaCariSec()

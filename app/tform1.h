@@ -110,6 +110,7 @@ private:
     ClientDataSet *m_stok, *m_sepet, *m_kargo, *m_oncekiler, *m_ekstre, *m_yeniler, *m_kampstok;
     StokListesiSekmesi *m_stokListesi = nullptr;
     SepetSekmesi *m_sepetSekmesi = nullptr;
+    CariEkstreSekmesi *m_cariEkstre = nullptr;
     UpperLineEdit *m_araedit = nullptr;
     QToolButton *m_ara = nullptr;        // SpeedButton2
     QToolButton *m_temizle = nullptr;    // SpeedButton1
