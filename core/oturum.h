@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QWidget;
+
 // The one session of the running program: the session record `sbilgi`, the connection settings
 // `bagc`, and the signals every window may listen to. The main window owns it for the whole run;
 // windows and tabs get it handed in and never reach for the main window.
@@ -33,6 +35,9 @@ public:
 
     // The desk wrote another customer into the session record.
     void cariSecildi() { Q_EMIT CariDegisti(); }
+    // A window without access to the account windows (the desk) asks for the outstanding order
+    // balances of customer `carino`, shown modally over `sahip`; returns when they are closed.
+    void bakiyeleriGoster(QWidget *sahip, qint32 carino) { Q_EMIT BakiyelerIstendi(sahip, carino); }
 
     // Background calls of windows that wait for them (see SunucuIsi); the frame refuses
     // conflicting input while any runs.
@@ -42,6 +47,7 @@ public:
 
 Q_SIGNALS:
     void CariDegisti();
+    void BakiyelerIstendi(QWidget *sahip, qint32 carino);
     void mesgulDegisti(bool mesgul);
 
 private:
