@@ -1,11 +1,14 @@
 #include "app/tform1.h"
 
 #include "account/bakiyelersekmesi.h"
+#include "account/bakiyesiparisler.h"
 #include "account/cariekstresekmesi.h"
 #include "account/oncekisiparislersekmesi.h"
+#include "account/tumsiparisler.h"
 #include "app/anabilgi.h"
 #include "app/girisform.h"
 #include "app/musteritipi.h"
+#include "app/odaktutucu.h"
 #include "basket/sepetsekmesi.h"
 #include "catalogue/duyurularsekmesi.h"
 #include "catalogue/kampanyalisekmesi.h"
@@ -45,8 +48,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <functional>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -82,30 +83,6 @@ QPixmap svgResim(const QString &yol, QSize boy)
     }
     return pm;
 }
-
-// Calls back when a watched widget takes input again.
-class EtkinlikBekcisi : public QObject
-{
-public:
-    EtkinlikBekcisi(std::function<void(QWidget *)> geriCagri, QObject *parent)
-        : QObject(parent), m_geriCagri(std::move(geriCagri))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::EnabledChange) {
-            auto *w = static_cast<QWidget *>(watched);
-            if (w->isEnabled())
-                m_geriCagri(w);
-        }
-        return false;
-    }
-
-private:
-    std::function<void(QWidget *)> m_geriCagri;
-};
 
 } // namespace
 
@@ -180,7 +157,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_oturum(new Oturum(this)
 TForm1::~TForm1()
 {
     // The controls go after this; their focus changes are nothing to follow any more.
-    disconnect(m_odakIzi);
+    delete m_odakTutucu;
 }
 
 QWidget *TForm1::basligiKur()
@@ -298,15 +275,18 @@ QWidget *TForm1::sekmeleriKur()
     m_stokListesi = new StokListesiSekmesi(m_oturum, m_stok, m_sepet, this);
     m_sepetSekmesi = new SepetSekmesi(m_oturum, m_sepet, m_kargo, this);
     m_cariEkstre = new CariEkstreSekmesi(m_oturum, m_ekstre, findChild<QWidget *>(u"gifekstre"_s), this);
+    m_oncekiSekmesi =
+        new OncekiSiparislerSekmesi(m_oturum, m_oncekiler, findChild<QWidget *>(u"gifoncekiler"_s), this);
+    m_bakiyelerSekmesi = new BakiyelerSekmesi(m_oturum, this);
     const QList<std::tuple<QWidget *, QString, QString>> sekmeler{
         {m_stokListesi, StokListesiSekmesi::baslik(), u"tab-stock"_s},
         {m_sepetSekmesi, SepetSekmesi::baslik(), u"tab-basket"_s},
-        {new OncekiSiparislerSekmesi(m_oturum, this), OncekiSiparislerSekmesi::baslik(), u"tab-orders"_s},
+        {m_oncekiSekmesi, OncekiSiparislerSekmesi::baslik(), u"tab-orders"_s},
         {m_cariEkstre, CariEkstreSekmesi::baslik(), u"tab-statement"_s},
         {new YenilerSekmesi(m_oturum, this), YenilerSekmesi::baslik(), u"tab-new"_s},
         {new KampanyaliSekmesi(m_oturum, this), KampanyaliSekmesi::baslik(), u"tab-campaign"_s},
         {new DuyurularSekmesi(m_oturum, this), DuyurularSekmesi::baslik(), u"tab-announcements"_s},
-        {new BakiyelerSekmesi(m_oturum, this), BakiyelerSekmesi::baslik(), u"tab-balances"_s},
+        {m_bakiyelerSekmesi, BakiyelerSekmesi::baslik(), u"tab-balances"_s},
     };
     for (const auto &[sayfa, baslik, ikon] : sekmeler)
         m_sekmeler->addTab(sayfa, QIcon(u":/icons/"_s + ikon + u".svg"_s), baslik);
@@ -410,9 +390,23 @@ void TForm1::baglantilariKur()
         if (m_araedit->isEnabled())
             aramaKutusunaDon();
     });
+    // The order just sent comes first in the previous orders; a reorder reloads the basket.
+    connect(m_sepetSekmesi, &SepetSekmesi::SiparisGonderildi, m_oncekiSekmesi, &OncekiSiparislerSekmesi::YeniSiparis);
+    connect(m_oncekiSekmesi, &OncekiSiparislerSekmesi::SepetDegisti, m_sepetSekmesi, [this] { m_sepetSekmesi->SepetYukle(); });
 
-    // Another customer: the header, the basket and the stock list follow.
+    // The order history and the balances, from the stock list's menu and from the desk.
+    connect(m_stokListesi, &StokListesiSekmesi::SiparisleriGoster, this,
+            [this](qint32 stokno) { Ttumsiparisler::SiparisHareketAc(m_oturum, this, m_stokListesi, stokno); });
+    connect(m_stokListesi, &StokListesiSekmesi::BakiyeleriGoster, this,
+            [this] { Tbakiyesiparisler::BakiyeSiparisleriAc(m_oturum, this); });
+    connect(m_oturum, &Oturum::BakiyelerIstendi, this,
+            [this](QWidget *sahip, qint32 carino) { Tbakiyesiparisler::MasadanAc(m_oturum, sahip, carino); });
+
+    // Another customer: the header, the basket and the stock list follow. The previous customer's
+    // orders and balances go first, before anything of the new one loads.
     connect(m_musteriTus, &QPushButton::clicked, this, &TForm1::BaskaCariSec);
+    connect(m_oturum, &Oturum::CariDegisti, m_oncekiSekmesi, &OncekiSiparislerSekmesi::Bosalt);
+    connect(m_oturum, &Oturum::CariDegisti, m_bakiyelerSekmesi, &BakiyelerSekmesi::Bosalt);
     connect(m_oturum, &Oturum::CariDegisti, this, [this] {
         AnaBilgiAl();
         m_sepetSekmesi->SepetYukle();
@@ -426,36 +420,8 @@ void TForm1::baglantilariKur()
     // While a window waits for the server, the search bar and the tabs refuse input.
     connect(m_oturum, &Oturum::mesgulDegisti, this, &TForm1::mesgul);
 
-    // A control that loses the focus because its page waits for the server gets it back when the
-    // page takes input again (a dialog opened meanwhile does not change that).
-    m_odakBekcisi = new EtkinlikBekcisi([this](QWidget *w) {
-        if (w == m_bekleyenOdak)
-            odagiGeriVer();
-    }, this);
-    m_odakIzi = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *eski, QWidget *) {
-        if (!eski || eski->isEnabled() || !isAncestorOf(eski))
-            return;
-        if (m_bekleyenOdak)
-            m_bekleyenOdak->removeEventFilter(m_odakBekcisi);
-        m_bekleyenOdak = eski;
-        eski->installEventFilter(m_odakBekcisi);
-    });
-}
-
-void TForm1::odagiGeriVer()
-{
-    QWidget *kontrol = m_bekleyenOdak;
-    m_bekleyenOdak = nullptr;
-    kontrol->removeEventFilter(m_odakBekcisi);
-    // Unless another window has the input. Elsewhere in this window the focus is only where the
-    // window put it when it was activated again (the search bar and the tabs refuse input meanwhile).
-    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
-        return;
-    const QWidget *simdi = QApplication::focusWidget();
-    if (simdi && simdi->window() != this)
-        return;
-    if (kontrol->isVisible() && kontrol->isEnabled())
-        kontrol->setFocus(Qt::OtherFocusReason);
+    // The focus stays with the control the user works in while its page waits for the server.
+    m_odakTutucu = new OdakTutucu(this);
 }
 
 void TForm1::mesgul(bool mesgul)
@@ -492,7 +458,7 @@ bool TForm1::sunucuBekleniyor() const
 {
     return m_oturum->bekleyenIsler() > 0 || m_stokListesi->araniyor() || m_stokListesi->satirIslemi->calisiyor()
            || m_sepetSekmesi->yukleniyor() || m_sepetSekmesi->satirIslemi->calisiyor()
-           || m_cariEkstre->yukleniyor();
+           || m_cariEkstre->yukleniyor() || m_oncekiSekmesi->yukleniyor() || m_bakiyelerSekmesi->yukleniyor();
 }
 
 void TForm1::BaskaCariSec()

@@ -3,7 +3,6 @@
 #include "core/oturum.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <memory>
 
@@ -14,6 +13,7 @@ class ClientDataSet;
 class DuyurularSekmesi;
 class KampanyaliSekmesi;
 class MesgulKilidi;
+class OdakTutucu;
 class OncekiSiparislerSekmesi;
 class SepetSekmesi;
 class StokListesiSekmesi;
@@ -72,9 +72,11 @@ public:
 
     StokListesiSekmesi *stokListesi() const { return m_stokListesi; }
     SepetSekmesi *sepetSekmesi() const { return m_sepetSekmesi; }
+    OncekiSiparislerSekmesi *oncekiSiparisler() const { return m_oncekiSekmesi; }
+    BakiyelerSekmesi *bakiyeler() const { return m_bakiyelerSekmesi; }
 
     // Whether a window still waits for the server: a call of SunucuIsi, the stock search, the
-    // basket's reload or a basket line flow.
+    // basket's reload, a basket line flow or the load of an account tab.
     bool sunucuBekleniyor() const;
 
     // "Başka Cari Seç": the desk, then whatever way it closed, everything that depends on the
@@ -102,7 +104,6 @@ private:
     void aramaKutusunaDon();
     // Down in the search box: the first row of the results takes the focus.
     void sonuclaraGec();
-    void odagiGeriVer();
     void sekmeBasligi(QWidget *sayfa, const QString &baslik);
     void mesgul(bool mesgul);
 
@@ -111,6 +112,8 @@ private:
     StokListesiSekmesi *m_stokListesi = nullptr;
     SepetSekmesi *m_sepetSekmesi = nullptr;
     CariEkstreSekmesi *m_cariEkstre = nullptr;
+    OncekiSiparislerSekmesi *m_oncekiSekmesi = nullptr;
+    BakiyelerSekmesi *m_bakiyelerSekmesi = nullptr;
     UpperLineEdit *m_araedit = nullptr;
     QToolButton *m_ara = nullptr;        // SpeedButton2
     QToolButton *m_temizle = nullptr;    // SpeedButton1
@@ -125,7 +128,5 @@ private:
     SplitButton *m_menuDugmesi = nullptr;   // Button3
     QMenu *m_genelMenu = nullptr;    // Genelmenu
     QTabWidget *m_sekmeler = nullptr; // sPageControl1
-    QPointer<QWidget> m_bekleyenOdak;   // lost the focus when its page began to wait
-    QObject *m_odakBekcisi = nullptr;   // tells when it takes input again
-    QMetaObject::Connection m_odakIzi;
+    OdakTutucu *m_odakTutucu = nullptr;
 };
