@@ -13,6 +13,7 @@
 #include "remote/servermethods1client.h"
 
 #include <QComboBox>
+#include <QLocale>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -92,18 +93,48 @@ void SepetSekmesi::SiparisGonder(int kargoFirma, int kargoTuru, int teslim)
     ayar.baglantiMesaji = false;
     ayar.baglanamadi = [hata] { hata(SekmeYukleyici::hataMesaji() + u"\r\nSipariş Göndermede Hata"_s); };
     ayar.hatali = [this] { Q_EMIT IslemBitti(); };
+    struct Sonuc {
+        bool gonderildi = false;
+        qint32 idno = 0;
+        double tarih = 0;
+    };
     SunucuIsi(
         *m_oturum, this, this,
         [kopya = std::shared_ptr<TSonucBilgisi>(m_oturum->kopya()), carino, teslim, kargoTuru, aciklama, veren,
          kargoFirma](TServerMethods1Client &c) {
-            return c.SiparisKaydet(OturumKopyasi(*kopya), carino, teslim, kargoTuru, aciklama, veren, kargoFirma);
+            Sonuc s;
+            s.gonderildi = c.SiparisKaydet(OturumKopyasi(*kopya), carino, teslim, kargoTuru, aciklama, veren, kargoFirma);
+            if (!s.gonderildi)
+                return s;
+            // The order just made is the customer's newest; not finding it does not undo the order.
+            try {
+                const std::unique_ptr<ClientDataSet> onceki = c.OncekiSiparisler(carino);
+                const int idno = onceki ? onceki->fieldIndex(u"IDNO"_s) : -1;
+                const int tarih = onceki ? onceki->fieldIndex(u"TARIH"_s) : -1;
+                for (int r = 0; idno >= 0 && tarih >= 0 && r < onceki->rowCount(); ++r) {
+                    const double t = onceki->doubleValue(r, tarih);
+                    const qint32 no = qint32(onceki->doubleValue(r, idno));
+                    if (t > s.tarih || (t == s.tarih && no > s.idno)) {
+                        s.tarih = t;
+                        s.idno = no;
+                    }
+                }
+            } catch (const std::exception &) {
+                s.idno = 0;
+            }
+            return s;
         },
-        [this, hata](bool gonderildi) {
-            if (!gonderildi) {
+        [this, hata](Sonuc s) {
+            if (!s.gonderildi) {
                 hata(u"Sipariş Göndermede Hata"_s);
                 return;
             }
-            MesajGoster(u"Siparişiniz Gönderildi !"_s, MsgKind::Information, MsgButton::Ok);
+            QString metin = u"Siparişiniz Gönderildi !"_s;
+            if (s.idno > 0)
+                metin += u"\r\nSipariş No: "_s + QString::number(s.idno) + u"   Tarih: "_s
+                         + QLocale().toString(ClientDataSet::daysToDateTime(s.tarih), u"dd.MM.yyyy HH:mm"_s);
+            Q_EMIT SiparisGonderildi(s.idno);
+            MesajGoster(metin, MsgKind::Information, MsgButton::Ok);
             aciklamagir->clear();
             SepetYukle();
         },

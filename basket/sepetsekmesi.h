@@ -83,6 +83,8 @@ Q_SIGNALS:
     void AramaKutusunaDon();
     // A reload, change or order has ended and its messages are answered.
     void IslemBitti();
+    // Order `idno` was sent (0 when the server's list did not tell which it is).
+    void SiparisGonderildi(qint32 idno);
 
 protected:
     void showEvent(QShowEvent *e) override;
