@@ -216,11 +216,22 @@ void Tseccari::menuyuKur()
     C1 = oge(u"C1"_s, u"Cari Özeti Göster"_s);
     PopupMenu1->addSeparator()->setObjectName(u"N1"_s);
     B1 = oge(u"B1"_s, u"Bakiyelerini Göster"_s);
+    disconnect(B1, &QAction::triggered, this, &Tseccari::henuzYok);
+    connect(B1, &QAction::triggered, this, &Tseccari::B1Click);
     PopupMenu1->addSeparator()->setObjectName(u"N2"_s);
     CariAlSatTablosuSatcl1 = oge(u"CariAlSatTablosuSatcl1"_s, u"Cari Alış Satış Tablosu (Satıcılı)"_s);
     CariTopluAlacakVadeleri1 = oge(u"CariTopluAlacakVadeleri1"_s, u"Cari Toplu Alacak Vadeleri"_s);
     connect(cxGrid1, &GridView::contextMenuRequested, this,
             [this](int, const QString &, const QPoint &pos) { PopupMenu1->popup(pos); });
+}
+
+void Tseccari::B1Click()
+{
+    const int satir = cxGrid1->focusedRow();
+    const int alan = CARILER->isActive() ? CARILER->fieldIndex(u"CARINO"_s) : -1;
+    if (satir < 0 || alan < 0 || satir >= CARILER->rowCount())
+        return;
+    m_oturum->bakiyeleriGoster(this, qint32(CARILER->doubleValue(satir, alan)));
 }
 
 void Tseccari::henuzYok()

@@ -46,6 +46,8 @@ public:
     void CariAraYaz();
     void CariSepetYaz(int n);
     void CariSec();
+    // "Bakiyelerini Göster": the outstanding balances of the focused customer, maximised.
+    void B1Click();
     // Calls of the desk still waiting for the server.
     int bekleyenCagrilar() const { return m_bekleyen; }
 
