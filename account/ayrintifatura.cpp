@@ -7,11 +7,14 @@
 #include "platform/dataset/datasethelpers.h"
 #include "platform/dataset/numberformat.h"
 #include "platform/grid/gridexport.h"
+#include "platform/grid/gridmodel.h"
 #include "platform/grid/gridview.h"
 #include "remote/servermethods1client.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -21,6 +24,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -235,6 +240,7 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget *parent) : QDialog(parent)
     setTabOrder(Button2, Kapat);
 
     cxGrid2->attachDataSet(fatura);
+    cxGrid2->tableView()->viewport()->installEventFilter(this);
     connect(Kapat, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, [this] { ExcelKaydet(cxGrid2, this); });
 }
@@ -302,9 +308,6 @@ void Tayrinti_fatura::Doldur(ClientDataSet &satirlar, ClientDataSet &toplamlar)
 void Tayrinti_fatura::EnIyile()
 {
     cxGrid2->bestFit();
-    m_enIyi.clear();
-    for (const QString &k : cxGrid2->visibleColumnsInViewOrder())
-        m_enIyi << cxGrid2->columnWidth(k);
 
     aratoplaml->setText(tutar(*alt, u"TOPLAM"_s));
     indiriml->setText(tutar(*alt, u"TOPLAMINDIRIM"_s));
@@ -322,31 +325,92 @@ void Tayrinti_fatura::EnIyile()
         const QRect alan = s->availableGeometry();
         setGeometry(alan.left() + 40, alan.top() + 40, alan.width() - 80, alan.height() - 150);
     }
-    // Only now: the header texts above show the numbers in their plain form.
+    // Only now: the header texts above show the numbers in their plain form. The widths are
+    // measured again on the figures as they are shown.
     SayiFormatla(fatura);
+    cxGrid2->bestFit();
+    m_enIyi.clear();
+    // An amount column needs no more than its widest figure and the longest word of its caption
+    // (captions wrap), which leaves the room to the descriptions.
+    const GridModel *model = cxGrid2->model();
+    const QFontMetrics hucre(cxGrid2->tableView()->font());
+    QFont baslikYazisi = cxGrid2->tableView()->horizontalHeader()->font();
+    baslikYazisi.setBold(true);
+    const QFontMetrics baslik(baslikYazisi);
+    for (const QString &k : cxGrid2->visibleColumnsInViewOrder()) {
+        int genislik = cxGrid2->columnWidth(k);
+        const int c = model->columnOf(k);
+        if (model->kindOf(c) == ColumnKind::Number) {
+            // The caption on two lines at most, split where the longer line is shortest.
+            const QStringList kelimeler = model->columns().at(c).effectiveCaption().split(u' ', Qt::SkipEmptyParts);
+            int gerek = baslik.horizontalAdvance(kelimeler.join(u' '));
+            for (int b = 1; b < kelimeler.size(); ++b)
+                gerek = qMin(gerek, qMax(baslik.horizontalAdvance(kelimeler.mid(0, b).join(u' ')),
+                                         baslik.horizontalAdvance(kelimeler.mid(b).join(u' '))));
+            gerek += 22;
+            for (int v = 0; v < model->rowCount(); ++v)
+                gerek = qMax(gerek, hucre.horizontalAdvance(model->displayText(v, c)) + 14);
+            genislik = qMin(genislik, gerek);
+        }
+        m_enIyi << genislik;
+    }
     genislikleriSigdir();
 }
 
-void Tayrinti_fatura::resizeEvent(QResizeEvent *e)
+bool Tayrinti_fatura::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(e);
-    genislikleriSigdir();
+    // The viewport's own size: when the window is resized it changes only after the layout ran.
+    if (watched == cxGrid2->tableView()->viewport() && event->type() == QEvent::Resize)
+        genislikleriSigdir();
+    return QDialog::eventFilter(watched, event);
 }
 
-// The best-fit widths scaled to the grid's width, so every visible column is in sight.
+// The best-fit widths made to fill the grid's width, so every visible column is in sight: when
+// they are too wide the widest text columns give way first (amounts keep their best fit); when
+// there is room, every column grows alike.
 void Tayrinti_fatura::genislikleriSigdir()
 {
     const QStringList kolonlar = cxGrid2->visibleColumnsInViewOrder();
     if (kolonlar.size() != m_enIyi.size() || kolonlar.isEmpty())
         return;
-    double toplam = 0;
-    for (int w : m_enIyi)
-        toplam += w;
     const int yer = cxGrid2->tableView()->viewport()->width() - 2;
-    if (toplam <= 0 || yer <= 0)
+    if (yer <= 0)
         return;
+    QList<int> gen = m_enIyi;
+    int toplam = 0;
+    for (int g : gen)
+        toplam += g;
+    if (toplam <= 0)
+        return;
+    if (toplam > yer) {
+        QList<int> metin;
+        for (int i = 0; i < kolonlar.size(); ++i)
+            if (cxGrid2->model()->kindOf(cxGrid2->model()->columnOf(kolonlar[i])) == ColumnKind::Text)
+                metin << i;
+        // The highest cap on the text columns that absorbs the excess, not below 60 pixels.
+        QList<int> sirali;
+        for (int i : metin)
+            sirali << gen[i];
+        std::sort(sirali.begin(), sirali.end(), std::greater<int>());
+        const int fazla = toplam - yer;
+        int tavan = 60, ust = 0;
+        for (int k = 0; k < sirali.size(); ++k) {
+            ust += sirali[k];
+            const int aday = (ust - fazla) / (k + 1);
+            const int sonraki = k + 1 < sirali.size() ? sirali[k + 1] : 0;
+            if (aday >= sonraki) {
+                tavan = qMax(60, aday);
+                break;
+            }
+        }
+        for (int i : metin)
+            gen[i] = qMin(gen[i], tavan);
+    } else {
+        for (int &g : gen)
+            g = g * yer / toplam;
+    }
     cxGrid2->beginUpdate();
     for (int i = 0; i < kolonlar.size(); ++i)
-        cxGrid2->setColumnWidth(kolonlar[i], qMax(24, int(m_enIyi[i] * yer / toplam)));
+        cxGrid2->setColumnWidth(kolonlar[i], qMax(24, gen[i]));
     cxGrid2->endUpdate();
 }

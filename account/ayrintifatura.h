@@ -38,7 +38,7 @@ public:
     static QString bosMesaji();   // the message for a document without detail
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void kolonlariKur();

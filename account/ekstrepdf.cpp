@@ -46,7 +46,7 @@ QString EkstreHtml(const GridView *grid, const EkstrePdfBilgisi &bilgi)
         kolonlar << model->columnOf(ad);
 
     QString html = u"<html><head><style>"
-                   "body{font-size:8pt} h1{font-size:14pt;color:#1f3c64;margin:0} .adres{color:#333}"
+                   "body{font-size:9pt} h1{font-size:14pt;color:#1f3c64;margin:0} .adres{color:#333}"
                    "table.ekstre{border-collapse:collapse} .ekstre td,.ekstre th{border:1px solid #889;padding:2px 4px}"
                    ".ekstre th{background:#dde4ee} .r{text-align:right} .c{text-align:center} .t{font-weight:bold}"
                    "</style></head><body>"_s;
@@ -75,7 +75,7 @@ QString EkstreHtml(const GridView *grid, const EkstrePdfBilgisi &bilgi)
     }
     html += u"Tarih Aralığı: "_s
             + (ilk >= 0 ? ds->displayText(ilk, tarih) + u" - "_s + ds->displayText(son, tarih) : u"-"_s) + u"<br>"_s;
-    html += u"Düzenleme Tarihi: "_s + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + u"</p>"_s;
+    html += u"Düzenleme Tarihi: "_s + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + u"</p><p></p>"_s;
 
     html += u"<table class=ekstre width=100% cellspacing=0><thead><tr>"_s;
     for (int c : kolonlar)
@@ -103,8 +103,12 @@ QString EkstreHtml(const GridView *grid, const EkstrePdfBilgisi &bilgi)
     }
     if (grid->isFooterVisible()) {
         html += u"<tr>"_s;
-        for (int c : kolonlar)
-            html += u"<td class=\"r t\">"_s + esc(model->footerText(c)) + u"</td>"_s;
+        for (int i = 0; i < kolonlar.size(); ++i) {
+            QString metin = model->footerText(kolonlar[i]);
+            if (i == 0 && metin.isEmpty())
+                metin = u"Toplam"_s;
+            html += u"<td class=\"r t\">"_s + esc(metin) + u"</td>"_s;
+        }
         html += u"</tr>"_s;
     }
     html += u"</tbody></table>"_s;
@@ -135,7 +139,7 @@ QString EkstrePdfYaz(const GridView *grid, const EkstrePdfBilgisi &bilgi, const 
                                          QPageLayout::Millimeter));
         QTextDocument belge;
         QFont yazi(u"Arial"_s);
-        yazi.setPointSizeF(8);
+        yazi.setPointSizeF(9);
         belge.setDefaultFont(yazi);
         belge.setHtml(EkstreHtml(grid, bilgi));
         belge.print(&yazici);

@@ -30,6 +30,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -137,6 +138,7 @@ void TstCariEkstre::initTestCase()
     QString hata;
     QVERIFY2(demoGirisi(w->bagc(), w->sbilgi(), u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, &hata), qPrintable(hata));
     QCOMPARE(w->sbilgi().FCARINO, 1);
+    w->AnaBilgiAl();
     w->resize(1350, 652);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
