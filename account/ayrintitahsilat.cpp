@@ -282,16 +282,13 @@ void Tayrinti_tahsilat::belgeyazClick()
             return SanalPosMakbuzuKaydet(yol, [&c, no](qint64 &boy) { return c.SAnalPosPdfVer(no, boy); });
         },
         [this, bitti](const MakbuzSonucu &s) {
-            if (s.durum != MakbuzSonucu::Tamam) {
-                gifbelge->hide();
-                MesajGoster(MakbuzUyarisi(s), MsgKind::Warning, MsgButton::Ok);
-                bitti(QString());
-                return;
-            }
-            if (!shellOpen(s.yol)) {
-                gifbelge->hide();
-                MesajGoster(u"Makbuz dosyası açılamadı:\n"_s + QDir::toNativeSeparators(s.yol), MsgKind::Warning,
-                            MsgButton::Ok);
+            gifbelge->hide();
+            // Only the file this download wrote is opened.
+            QString uyari = MakbuzUyarisi(s);
+            if (uyari.isEmpty() && !shellOpen(s.yol))
+                uyari = u"Makbuz dosyası açılamadı:\n"_s + QDir::toNativeSeparators(s.yol);
+            if (!uyari.isEmpty()) {
+                MesajGoster(uyari, MsgKind::Warning, MsgButton::Ok);
                 bitti(QString());
                 return;
             }

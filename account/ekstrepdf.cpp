@@ -27,19 +27,13 @@ QString esc(const QString &s)
     return s.toHtmlEscaped();
 }
 
-// Dataset rows shown by the grid, in view order (filters applied).
-QList<int> gosterilenSatirlar(const GridView *grid)
-{
-    return grid->shownRows();
-}
-
 } // namespace
 
 QString EkstreHtml(const GridView *grid, const EkstrePdfBilgisi &bilgi)
 {
     const GridModel *model = grid->model();
     const ClientDataSet *ds = grid->dataSet();
-    const QList<int> satirlar = ds && ds->isActive() ? gosterilenSatirlar(grid) : QList<int>();
+    const QList<int> satirlar = ds && ds->isActive() ? grid->shownRows() : QList<int>();
 
     QList<int> kolonlar;
     for (const QString &ad : grid->visibleColumnsInViewOrder())

@@ -16,6 +16,7 @@
 #include "remote/baglantiu.h"
 #include "remote/connection.h"
 #include "remote/servermethods1client.h"
+#include "server/sqlitedb.h"
 
 #include "common/demogiris.h"
 #include "common/modaldialogs.h"
@@ -43,6 +44,8 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+using telmora::server::Database;
+using telmora::server::Statement;
 
 namespace {
 
@@ -96,7 +99,9 @@ private Q_SLOTS:
     void fatura_genelToplamSatirinBorcu();
     void tahsilat_kartliMakbuzPdf();
     void tahsilat_makbuzDegistirilemezseAcilmaz();
+    void tahsilat_sunucuYoksaMakbuzAcilmaz();
     void tahsilat_nakittePdfYok();
+    void evrak_ayrintisiYoksaUyari();
     void ekstre_excelKaydet();
     void ekstre_pdfGosterildigiGibi();
     void cariDegisti_eskiEkstreGider();
@@ -410,6 +415,56 @@ void TstCariEkstre::tahsilat_makbuzDegistirilemezseAcilmaz()
     QVERIFY(QDir(yol).removeRecursively());
 }
 
+// The server is gone when "PDF Al" is pressed: its error is shown once, nothing opens, and the
+// button works again afterwards.
+void TstCariEkstre::tahsilat_sunucuYoksaMakbuzAcilmaz()
+{
+    QVERIFY(yukle());
+    const int r = evrakSatiri(u"THS0900002"_s);
+    QVERIFY(r >= 0);
+    QString baslik;
+    int mesajlar = 0;
+    bool tekrarCalisti = false;
+    auto pencere = whenModal<Tayrinti_tahsilat>([&](Tayrinti_tahsilat *d) {
+        w->bagc().setPort(TestServer::freePort());
+        QSignalSpy bitti(d, &Tayrinti_tahsilat::BelgeBitti);
+        auto hata = whenModalWidget(
+            u"the error"_s,
+            [&](QWidget *m) {
+                if (!m->property("mesajMetni").isValid())
+                    return false;
+                ++mesajlar;
+                baslik = m->windowTitle();
+                for (QAbstractButton *b : m->findChildren<QAbstractButton *>())
+                    if (b->text().remove(u'&') == u"Tamam"_s)
+                        b->click();
+                return true;
+            },
+            40000);
+        d->belgeyaz->click();
+        QTRY_VERIFY_WITH_TIMEOUT(*hata, 40000);
+        QTRY_COMPARE_WITH_TIMEOUT(bitti.size(), 1, 10000);
+        QCOMPARE(bitti.first().first().toString(), QString());
+        QVERIFY(!d->indiriliyor());
+        QVERIFY(d->isEnabled());
+        // The server back: the same window downloads it.
+        w->bagc().setPort(m_sunucu.port());
+        d->belgeyaz->click();
+        QTRY_COMPARE_WITH_TIMEOUT(bitti.size(), 2, 30000);
+        tekrarCalisti = !bitti.last().first().toString().isEmpty();
+        d->Kapat->click();
+    });
+    satiraOdaklan(r);
+    w->sekme->H1->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(*pencere, 60000);
+    w->bagc().setPort(m_sunucu.port());
+    QVERIFY(bekle());
+    QCOMPARE(baslik, u"Hata"_s);
+    QCOMPARE(mesajlar, 1);
+    QVERIFY(tekrarCalisti);
+    QCOMPARE(m_acilanlar.size(), 1);
+}
+
 void TstCariEkstre::tahsilat_nakittePdfYok()
 {
     QVERIFY(yukle());
@@ -431,6 +486,33 @@ void TstCariEkstre::tahsilat_nakittePdfYok()
     QCOMPARE(cins, u"Nakit"_s);
     QCOMPARE(sirano, 0);
     QVERIFY(!gorunur);
+}
+
+// Statement rows whose document has no detail on the server: a warning, no window.
+void TstCariEkstre::evrak_ayrintisiYoksaUyari()
+{
+    {
+        Database db(m_sunucu.databasePath());
+        Statement st(db, "INSERT INTO carihareket (carino, tarih, turadi, evrak, borc, alacak, idno) VALUES "
+                         "(1, 40000, 'Satış Faturası', 'YOK-F', 10, 0, 999999), (1, 40001, 'Tahsilat', 'YOK-T', 0, 10, 999999)");
+        st.run();
+    }
+    QVERIFY(yukle());
+    for (const QString &evrak : {u"YOK-F"_s, u"YOK-T"_s}) {
+        const int r = evrakSatiri(evrak);
+        QVERIFY(r >= 0);
+        auto uyari = answerNextDialog(u"Tamam"_s, 20000);
+        satiraOdaklan(r);
+        w->sekme->H1->trigger();
+        QVERIFY2(waitForAnswer(uyari, 30000), qPrintable(uyari->error));
+        QCOMPARE(uyari->title, u"Uyarı"_s);
+        QCOMPARE(uyari->text, u"Bu evrakın ayrıntısı bulunamadı."_s);
+        QVERIFY(bekle());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+    Database db(m_sunucu.databasePath());
+    Statement st(db, "DELETE FROM carihareket WHERE idno = 999999");
+    st.run();
 }
 
 void TstCariEkstre::ekstre_excelKaydet()
