@@ -1,13 +1,20 @@
 #include "remote/connection.h"
 
 #include "remote/errors.h"
+#include "remote/wire.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <httplib.h>
 
+#include <csignal>
+#include <mutex>
 #include <stdexcept>
+
+static_assert(DSConnectionSettings::maxAnswerBytesDefault >= remote::maxStreamSize / 3 * 4 + 1024,
+              "the default answer limit leaves room for the largest stream");
 
 namespace {
 
@@ -35,6 +42,61 @@ QString describe(httplib::Error e)
     default:
         return QStringLiteral("ağ hatası (%1)").arg(int(e));
     }
+}
+
+// The handshake answer is a few dozen bytes.
+constexpr qint64 maxHandshakeBytes = 64 * 1024;
+
+// Why an exchange was given up on our side, beside httplib's own error.
+struct Limits {
+    qint64 maxBytes;
+    int timeoutMs;
+    QElapsedTimer clock;
+    qint64 announced = -1;   // a Content-Length beyond maxBytes
+    bool tooLarge = false;
+    bool tooSlow = false;
+};
+
+// One exchange whose body is read into `body` within the limits: a larger announced length is
+// refused from the headers, before the body is read; a body that grows past the limit (however it is
+// sent: chunked, compressed, without a length) or outlasts the time limit is cut off.
+httplib::Result exchange(httplib::Client &c, const char *method, const std::string &path, const QByteArray *content,
+                         std::string &body, Limits &limits)
+{
+    httplib::Request req;
+    req.method = method;
+    req.path = path;
+    if (content) {
+        req.body.assign(content->constData(), std::size_t(content->size()));
+        req.set_header("Content-Type", "application/json");
+    }
+    limits.clock.start();
+    req.response_handler = [&limits](const httplib::Response &res) {
+        if (res.has_header("Content-Length")) {
+            const std::string text = res.get_header_value("Content-Length");
+            bool ok = false;
+            const qint64 length = QByteArray::fromStdString(text).toLongLong(&ok);
+            if (ok && length > limits.maxBytes) {
+                limits.announced = length;
+                limits.tooLarge = true;
+                return false;
+            }
+        }
+        return true;
+    };
+    req.content_receiver = [&body, &limits](const char *data, size_t n, uint64_t, uint64_t) {
+        if (qint64(body.size()) + qint64(n) > limits.maxBytes) {
+            limits.tooLarge = true;
+            return false;
+        }
+        if (limits.clock.hasExpired(limits.timeoutMs)) {
+            limits.tooSlow = true;
+            return false;
+        }
+        body.append(data, n);
+        return true;
+    };
+    return c.send(req);
 }
 
 } // namespace
@@ -68,6 +130,10 @@ std::unique_ptr<httplib::Client> DSConnection::makeClient() const
         throw std::invalid_argument("invalid port: " + m_settings.Port.toStdString());
     if (m_settings.HostName.trimmed().isEmpty())
         throw std::invalid_argument("no host name");
+    // The library writes without MSG_NOSIGNAL: a server that closes while a request is being sent
+    // would end the whole program with SIGPIPE instead of failing the one call.
+    static std::once_flag noSigpipe;
+    std::call_once(noSigpipe, [] { std::signal(SIGPIPE, SIG_IGN); });
     auto c = std::make_unique<httplib::Client>(m_settings.HostName.toStdString(), port);
     c->set_keep_alive(true);
     // Small calls would otherwise wait for the peer's delayed acknowledgement.
@@ -84,15 +150,22 @@ void DSConnection::open()
         return;
     auto c = makeClient();
     const std::string path = QByteArray(restPath() + "handshake").toStdString();
-    const httplib::Result res = c->Get(path);
+    std::string body;
+    Limits limits{maxHandshakeBytes, m_settings.answerTimeoutMs, {}};
+    const httplib::Result res = exchange(*c, "GET", path, nullptr, body, limits);
     const QString where = m_settings.HostName + u':' + m_settings.Port;
+    if (limits.tooLarge)
+        throw ConnectionError(
+            QStringLiteral("Sunucuya bağlanılamadı (%1): bu adresteki sunucu bu programın sunucusu değil").arg(where));
     if (!res)
-        throw ConnectionError(QStringLiteral("Sunucuya bağlanılamadı (%1): %2").arg(where, describe(res.error())));
+        throw ConnectionError(QStringLiteral("Sunucuya bağlanılamadı (%1): %2")
+                                  .arg(where, limits.tooSlow ? QStringLiteral("sunucunun cevabı zamanında tamamlanmadı")
+                                                             : describe(res.error())));
     if (res->status != 200)
         throw ConnectionError(QStringLiteral("Sunucuya bağlanılamadı (%1): sunucu bağlantıyı kabul etmedi (HTTP %2)")
                                   .arg(where)
                                   .arg(res->status));
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(res->body));
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(body));
     if (doc.object().value(QLatin1String("class")).toString() != QLatin1String("TServerMethods1"))
         throw ConnectionError(
             QStringLiteral("Sunucuya bağlanılamadı (%1): bu adresteki sunucu bu programın sunucusu değil").arg(where));
@@ -111,15 +184,24 @@ DSConnection::Reply DSConnection::post(const QByteArray &path, const QByteArray 
 {
     if (!m_client)
         throw ConnectionError(QStringLiteral("Bağlantı açık değil"));
-    httplib::Result res =
-        m_client->Post(path.toStdString(), body.constData(), size_t(body.size()), "application/json");
+    Reply reply;
+    Limits limits{m_settings.maxAnswerBytes, m_settings.answerTimeoutMs, {}};
+    const httplib::Result res = exchange(*m_client, "POST", path.toStdString(), &body, reply.body, limits);
+    if (limits.tooLarge) {
+        close();
+        const QString size = limits.announced >= 0 ? QStringLiteral("%1 bayt").arg(limits.announced)
+                                                   : QStringLiteral("sınırdan fazla");
+        throw WireError(QStringLiteral("Sunucunun cevabı çok büyük (%1; en çok %2 bayt okunur)")
+                            .arg(size)
+                            .arg(m_settings.maxAnswerBytes));
+    }
     if (!res) {
-        const QString text = QStringLiteral("Sunucuyla bağlantı kesildi: ") + describe(res.error());
+        const QString text = QStringLiteral("Sunucuyla bağlantı kesildi: ")
+                             + (limits.tooSlow ? QStringLiteral("sunucunun cevabı zamanında tamamlanmadı")
+                                               : describe(res.error()));
         close();
         throw ConnectionError(text);
     }
-    Reply reply;
     reply.status = res->status;
-    reply.body = std::move(res->body);
     return reply;
 }

@@ -29,6 +29,13 @@ struct DSConnectionSettings {
     int connectTimeoutMs = 3000;
     int readTimeoutMs = 120000;   // long lists and rendered documents take a while
     int writeTimeoutMs = 30000;
+    // A whole answer, however slowly it trickles in, must have arrived by then.
+    int answerTimeoutMs = 30 * 60 * 1000;
+    // Largest answer body read: room for the largest stream the wire allows, in base64. A larger
+    // announced length is refused before any of the body is read.
+    qint64 maxAnswerBytes = maxAnswerBytesDefault;
+
+    static constexpr qint64 maxAnswerBytesDefault = (qint64(1) << 30) / 3 * 4 + (qint64(1) << 20);
 };
 
 class DSConnection
@@ -62,8 +69,8 @@ public:
         int status = 0;
         std::string body;
     };
-    // POSTs a JSON body. Throws ConnectionError when not open or when the exchange fails; the
-    // connection is closed then.
+    // POSTs a JSON body. Throws ConnectionError when not open or when the exchange fails, WireError
+    // when the answer is larger than maxAnswerBytes; the connection is closed then.
     Reply post(const QByteArray &path, const QByteArray &body);
 
 private:

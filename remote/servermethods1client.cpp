@@ -38,7 +38,13 @@ remote::Answer TServerMethods1Client::call(Method method, std::vector<Value> arg
     // Record arguments are consumed: gone once they are on the wire form.
     args.clear();
 
-    DSConnection::Reply reply = m_connection->post(cmd.path(), body);
+    DSConnection::Reply reply;
+    try {
+        reply = m_connection->post(cmd.path(), body);
+    } catch (const WireError &e) {
+        throw WireError(QStringLiteral("Sunucudan gelen cevap okunamadı (%1). %2")
+                            .arg(QLatin1String(cmd.info().name), e.message()));
+    }
     if (reply.status != 200)
         throw ServerError(remote::decodeError(reply.body, reply.status));
     try {

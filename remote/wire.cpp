@@ -196,9 +196,15 @@ QString decodeError(std::string_view body, int httpStatus)
     const QJsonDocument doc =
         QJsonDocument::fromJson(QByteArray::fromRawData(body.data(), qsizetype(body.size())), &pe);
     if (pe.error == QJsonParseError::NoError && doc.isObject()) {
-        const QJsonValue e = doc.object().value(QLatin1String("error"));
-        if (e.isString())
-            return e.toString();
+        const QString text = doc.object().value(QLatin1String("error")).toString().trimmed();
+        // A message box cannot show a book: a longer text is cut.
+        constexpr qsizetype maxLength = 2000;
+        if (text.size() > maxLength) {
+            const qsizetype cut = text.at(maxLength - 1).isHighSurrogate() ? maxLength - 1 : maxLength;
+            return text.left(cut) + QChar(0x2026);
+        }
+        if (!text.isEmpty())
+            return text;
     }
     return QStringLiteral("Sunucu hatası (HTTP %1)").arg(httpStatus);
 }

@@ -51,6 +51,9 @@ using Value = std::variant<std::monostate, QString, qint64, double, bool, Record
 constexpr qint64 maxStreamSize = qint64(1) << 30;   // 1 GiB
 constexpr int maxColumns = 4096;
 constexpr int maxColumnSize = 1 << 20;
+// Date and datetime cells: day numbers from 1 January 0001 up to the end of 31 December 9999.
+constexpr double minDateDays = -693593;
+constexpr double maxDateDays = 2958466;
 
 // ---- client side ----
 

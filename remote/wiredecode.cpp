@@ -264,6 +264,9 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
                     double d = 0;
                     if (cell.get_double().get(d) != simdjson::SUCCESS)
                         fail(cellWhere(), QStringLiteral("expected a number"));
+                    if ((types[c] == FieldType::Date || types[c] == FieldType::DateTime)
+                        && !(d >= minDateDays && d < maxDateDays))
+                        fail(cellWhere(), QStringLiteral("day number %1 is outside the years 1 to 9999").arg(d));
                     ds.setDouble(row, c, d);
                     break;
                 }
@@ -413,7 +416,6 @@ Answer decodeAnswer(const MethodInfo &m, std::string_view body)
     Answer answer;
     const std::size_t n = m.params.size();
     bool haveResult = false;
-    QString serverError;
     bool haveError = false;
     walkDocument(body, QString::fromLatin1(m.name) + u" answer", [&](od::object &obj) {
         for (od::field field : obj) {
@@ -447,13 +449,12 @@ Answer decodeAnswer(const MethodInfo &m, std::string_view body)
                     answer.callbacks.push_back(cv);
             } else if (key == "error") {
                 expectType(v, od::json_type::string, QString::fromLatin1(m.name) + u" answer", "an error text");
-                serverError = fromUtf8(v.get_string());
                 haveError = true;
             }
         }
     });
     if (haveError && !haveResult)
-        throw ServerError(serverError);
+        throw ServerError(decodeError(body, 200));
     if (!haveResult)
         throw WireError(QString::fromLatin1(m.name) + u" answer: no \"result\" member");
     return answer;
