@@ -4,7 +4,6 @@
 #include <QImageReader>
 
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 
 #include <jpeglib.h>
@@ -18,7 +17,8 @@ struct ErrorManager
 {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
+    char message[JMSG_LENGTH_MAX];   // libjpeg's own text, for the log
+    QString reason;                  // what the user reads, when it is not damaged data
 };
 
 [[noreturn]] void onError(j_common_ptr cinfo)
@@ -74,8 +74,7 @@ bool decodeInto(const uchar *data, unsigned long size, QImage *out, ErrorManager
     const bool gray = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     cinfo.out_color_space = cmyk ? JCS_CMYK : gray ? JCS_GRAYSCALE : JCS_EXT_RGBX;
     if (qint64(cinfo.image_width) * cinfo.image_height > MaxPicturePixels) {
-        std::snprintf(mgr->message, sizeof mgr->message, "picture too large (%u x %u)", cinfo.image_width,
-                      cinfo.image_height);
+        mgr->reason = u"resim çok büyük (%1 x %2)"_s.arg(cinfo.image_width).arg(cinfo.image_height);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -85,7 +84,7 @@ bool decodeInto(const uchar *data, unsigned long size, QImage *out, ErrorManager
     const int height = int(cinfo.output_height);
     *out = QImage(width, height, gray ? QImage::Format_Grayscale8 : QImage::Format_RGBX8888);
     if (out->isNull()) {
-        std::snprintf(mgr->message, sizeof mgr->message, "not enough memory for %d x %d pixels", width, height);
+        mgr->reason = u"bellek yetmedi (%1 x %2)"_s.arg(width).arg(height);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -122,11 +121,20 @@ QImage decodeJpeg(const QByteArray &data, QString *error)
         setError(error, u"JPEG resmi çözülemedi: veri boş"_s);
         return {};
     }
+    if (!data.startsWith("\xFF\xD8")) {
+        setError(error, u"JPEG resmi çözülemedi: veri JPEG biçiminde değil"_s);
+        return {};
+    }
     QImage image;
     ErrorManager mgr;
     if (!decodeInto(reinterpret_cast<const uchar *>(data.constData()), static_cast<unsigned long>(data.size()),
                     &image, &mgr)) {
-        setError(error, u"JPEG resmi çözülemedi: "_s + QString::fromLocal8Bit(mgr.message));
+        // libjpeg's text is English and technical: it goes to the log, the user reads a sentence.
+        if (mgr.reason.isEmpty()) {
+            qWarning("JPEG: %s", mgr.message);
+            mgr.reason = u"veri bozuk ya da eksik"_s;
+        }
+        setError(error, u"JPEG resmi çözülemedi: "_s + mgr.reason);
         return {};
     }
     setError(error, QString());
@@ -177,7 +185,8 @@ QImage decodePicture(const QByteArray &data, QString *error)
     }
     QImage image = reader.read();
     if (image.isNull()) {
-        setError(error, u"Resim çözülemedi: "_s + reader.errorString());
+        qWarning("%s: %s", format, qPrintable(reader.errorString()));
+        setError(error, u"Resim çözülemedi: veri bozuk ya da eksik"_s);
         return {};
     }
     setError(error, QString());

@@ -29,6 +29,10 @@ bool GifAnimator::loadGif(const QByteArray &bytes, QString *error)
         return fail(u"veri boş"_s);
     if (pictureFormat(bytes) != PictureFormat::Gif)
         return fail(u"veri GIF biçiminde değil"_s);
+    // A GIF ends with its trailer byte; without it the data was cut short and the reader would
+    // show whatever part of a frame arrived.
+    if (!bytes.endsWith(char(0x3B)))
+        return fail(u"veri bozuk ya da eksik"_s);
     {
         // Read the first frame before showing anything, so a damaged file changes nothing.
         QBuffer probe;
@@ -38,8 +42,11 @@ bool GifAnimator::loadGif(const QByteArray &bytes, QString *error)
         const QSize size = reader.size();
         if (size.isValid() && qint64(size.width()) * size.height() > MaxPicturePixels)
             return fail(u"resim çok büyük"_s);
-        if (reader.read().isNull())
-            return fail(reader.errorString());
+        if (reader.read().isNull()) {
+            // Qt's text is English and technical: it goes to the log, the user reads a sentence.
+            qWarning("GIF: %s", qPrintable(reader.errorString()));
+            return fail(u"veri bozuk ya da eksik"_s);
+        }
     }
 
     dropMovie();
