@@ -59,12 +59,28 @@ int main(int argc, char *argv[])
                                      QStringLiteral("127.0.0.1"));
     const QCommandLineOption workersOpt(QStringLiteral("workers"), QStringLiteral("Worker threads."), QStringLiteral("n"),
                                         QStringLiteral("8"));
+    const QCommandLineOption readTimeoutOpt(QStringLiteral("read-timeout"),
+                                            QStringLiteral("Seconds of silence allowed while a request is received."),
+                                            QStringLiteral("s"), QStringLiteral("15"));
+    const QCommandLineOption requestTimeoutOpt(QStringLiteral("request-timeout"),
+                                               QStringLiteral("Seconds a whole request may take to arrive."),
+                                               QStringLiteral("s"), QStringLiteral("60"));
+    const QCommandLineOption writeTimeoutOpt(QStringLiteral("write-timeout"),
+                                             QStringLiteral("Seconds of silence allowed while an answer is sent."),
+                                             QStringLiteral("s"), QStringLiteral("30"));
+    const QCommandLineOption keepAliveOpt(QStringLiteral("keep-alive-timeout"),
+                                          QStringLiteral("Seconds an idle connection is kept between requests."),
+                                          QStringLiteral("s"), QStringLiteral("5"));
+    const QCommandLineOption keepAliveMaxOpt(QStringLiteral("keep-alive-max"),
+                                             QStringLiteral("Requests served on one connection."), QStringLiteral("n"),
+                                             QStringLiteral("1000"));
     const QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("No log line per call."));
     const QCommandLineOption registerOpt(QStringLiteral("register-workstation"),
                                          QStringLiteral("Register a workstation ID for --account, then exit."), QStringLiteral("id"));
     const QCommandLineOption accountOpt(QStringLiteral("account"), QStringLiteral("User name for --register-workstation."),
                                         QStringLiteral("user"));
-    parser.addOptions({dbOpt, demoOpt, scaleOpt, portOpt, webOpt, hostOpt, workersOpt, quietOpt, registerOpt, accountOpt});
+    parser.addOptions({dbOpt, demoOpt, scaleOpt, portOpt, webOpt, hostOpt, workersOpt, readTimeoutOpt, requestTimeoutOpt,
+                       writeTimeoutOpt, keepAliveOpt, keepAliveMaxOpt, quietOpt, registerOpt, accountOpt});
     parser.process(app);
 
     if (!parser.isSet(dbOpt))
@@ -85,6 +101,21 @@ int main(int argc, char *argv[])
     const int workers = parser.value(workersOpt).toInt(&ok);
     if (!ok || workers < 1 || workers > 256)
         return fail(QStringLiteral("--workers must be from 1 to 256"));
+    MethodServer::Timeouts timeouts;
+    const struct {
+        const QCommandLineOption &option;
+        int *value;
+        int min, max;
+    } bounded[] = {{readTimeoutOpt, &timeouts.readSec, 1, 3600},
+                   {requestTimeoutOpt, &timeouts.requestSec, 1, 3600},
+                   {writeTimeoutOpt, &timeouts.writeSec, 1, 3600},
+                   {keepAliveOpt, &timeouts.keepAliveSec, 0, 3600},
+                   {keepAliveMaxOpt, &timeouts.keepAliveMax, 1, 1000000}};
+    for (const auto &b : bounded) {
+        *b.value = parser.value(b.option).toInt(&ok);
+        if (!ok || *b.value < b.min || *b.value > b.max)
+            return fail(QStringLiteral("--%1 must be from %2 to %3").arg(b.option.names().first()).arg(b.min).arg(b.max));
+    }
     const std::string host = parser.value(hostOpt).toStdString();
 
     try {
@@ -111,7 +142,7 @@ int main(int argc, char *argv[])
         }
 
         Dispatcher dispatcher(storage);
-        MethodServer server(dispatcher, workers, !parser.isSet(quietOpt));
+        MethodServer server(dispatcher, workers, !parser.isSet(quietOpt), timeouts);
         if (!server.listen(host, port))
             return fail(QStringLiteral("cannot listen on %1:%2").arg(QString::fromStdString(host)).arg(port));
 

@@ -1,6 +1,7 @@
 #include "methodserver.h"
 
 #include "dispatcher.h"
+#include "guardedhttpserver.h"
 
 #include "remote/catalogue.h"
 #include "remote/wire.h"
@@ -17,7 +18,7 @@ namespace telmora::server {
 struct MethodServer::Private {
     Dispatcher &dispatcher;
     bool log;
-    httplib::Server http;
+    GuardedHttpServer http;
     std::thread listener;
     int port = 0;
 
@@ -40,12 +41,19 @@ static void setJson(httplib::Response &res, int status, const QByteArray &body)
     res.set_content(body.constData(), std::size_t(body.size()), "application/json; charset=utf-8");
 }
 
-MethodServer::MethodServer(Dispatcher &dispatcher, int workers, bool log) : d(std::make_unique<Private>(dispatcher, log))
+MethodServer::MethodServer(Dispatcher &dispatcher, int workers, bool log, const Timeouts &timeouts)
+    : d(std::make_unique<Private>(dispatcher, log))
 {
     auto &http = d->http;
     http.new_task_queue = [workers] { return new httplib::ThreadPool(std::size_t(std::max(1, workers))); };
-    http.set_payload_max_length(maxBodyBytes);
-    http.set_keep_alive_max_count(1000);
+    GuardedHttpServer::Limits limits;
+    limits.maxBodyBytes = maxBodyBytes;
+    limits.readTimeoutSec = std::max(1, timeouts.readSec);
+    limits.requestTimeoutSec = std::max(1, timeouts.requestSec);
+    limits.writeTimeoutSec = std::max(1, timeouts.writeSec);
+    limits.keepAliveTimeoutSec = std::max(0, timeouts.keepAliveSec);
+    limits.keepAliveMaxCount = std::size_t(std::max(1, timeouts.keepAliveMax));
+    http.setLimits(limits);
     // Small answers must not wait for delayed acknowledgements.
     http.set_tcp_nodelay(true);
     // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
@@ -54,7 +62,6 @@ MethodServer::MethodServer(Dispatcher &dispatcher, int workers, bool log) : d(st
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void *>(&yes), sizeof yes);
     });
-    http.set_read_timeout(30, 0);
 
     http.Post(R"(/datasnap/rest/TServerMethods1/([^/]*))", [this](const httplib::Request &req, httplib::Response &res) {
         QElapsedTimer timer;
@@ -76,9 +83,22 @@ MethodServer::MethodServer(Dispatcher &dispatcher, int workers, bool log) : d(st
     http.set_error_handler([](const httplib::Request &req, httplib::Response &res) {
         if (!res.body.empty())
             return;
+        // A request the guarded stream gave up on reaches here as the library's 400.
+        switch (GuardedHttpServer::lastRefusal()) {
+        case GuardedHttpServer::Refusal::TooLarge:
+            res.status = 413;
+            break;
+        case GuardedHttpServer::Refusal::TooSlow:
+            res.status = 408;
+            break;
+        case GuardedHttpServer::Refusal::None:
+            break;
+        }
         QString text;
         if (res.status == 413)
-            text = QStringLiteral("request body too large (the limit is %1 bytes)").arg(maxBodyBytes);
+            text = QStringLiteral("request too large (the limit is %1 bytes of body)").arg(maxBodyBytes);
+        else if (res.status == 408)
+            text = QStringLiteral("request not received in time");
         else if (res.status == 404)
             text = u"no such path: " + QString::fromStdString(req.path);
         else

@@ -9,9 +9,22 @@ namespace telmora::server {
 
 class Dispatcher;
 
+// How long a client may keep a worker (see GuardedHttpServer). A worker serves one connection at a
+// time, so these bound how long slow or idle clients can keep others waiting.
+struct MethodServerTimeouts {
+    int readSec = 15;        // silence while a request is being received
+    int requestSec = 60;     // a whole request
+    int writeSec = 30;       // silence while an answer is being sent
+    int keepAliveSec = 5;    // an idle connection between requests
+    int keepAliveMax = 1000; // requests on one connection
+};
+
 // The method endpoint over HTTP/1.1: POST /datasnap/rest/TServerMethods1/<Method> with
 // {"_parameters":[...]}; GET anywhere under /datasnap/rest/ is the connection handshake.
 // One log line per call on standard error (method, milliseconds, outcome).
+//
+// Requests are read within the bounds of GuardedHttpServer: the body limit, the timeouts below; a
+// refused request is answered 413 or 408 and its connection closed.
 //
 // Thread contract: listen() binds and starts one listener thread; requests run on a pool of
 // `workers` threads, each calling the dispatcher. stop() (also run by the destructor) ends the
@@ -21,7 +34,9 @@ class MethodServer
 public:
     static constexpr std::size_t maxBodyBytes = 8 * 1024 * 1024;
 
-    explicit MethodServer(Dispatcher &dispatcher, int workers = 8, bool log = true);
+    using Timeouts = MethodServerTimeouts;
+
+    explicit MethodServer(Dispatcher &dispatcher, int workers = 8, bool log = true, const Timeouts &timeouts = {});
     ~MethodServer();
     MethodServer(const MethodServer &) = delete;
     MethodServer &operator=(const MethodServer &) = delete;

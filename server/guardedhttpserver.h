@@ -1,0 +1,55 @@
+#pragma once
+
+// cpp-httplib's server with bounds a hostile client cannot push past. The library (0.11) reads a
+// request line or a header line of any length into memory, takes a chunked body of any size, waits
+// for a declared body it has already refused, and measures its read timeout per read, so a client
+// that sends a byte now and then holds a worker for ever. Here every connection is served through
+// a socket stream that
+//   - lets one request (line, headers and body) read at most maxRequestBytes from the socket;
+//   - gives up when the request has not arrived whole within requestTimeoutSec, or when the client
+//     sends nothing for readTimeoutSec;
+//   - closes the connection after a refused request instead of serving what follows (a body still
+//     on its way is read and dropped for a few seconds first, so the client gets to read the answer).
+// An over-long request is answered 413, a late one 408 (see lastRefusal()), when the client still
+// listens; an idle kept-alive connection is closed after keepAliveTimeoutSec.
+//
+// Configure before listening; the limits are read by the worker threads.
+
+#include <httplib.h>
+
+#include <cstddef>
+#include <ctime>
+
+namespace telmora::server {
+
+class GuardedHttpServer : public httplib::Server
+{
+public:
+    struct Limits {
+        std::size_t maxBodyBytes = 8 * 1024 * 1024;
+        std::size_t maxHeadBytes = 64 * 1024;      // request line and headers
+        time_t readTimeoutSec = 15;                // silence while a request is being received
+        time_t requestTimeoutSec = 60;             // a whole request, however it trickles in
+        time_t writeTimeoutSec = 30;               // silence while an answer is being sent
+        time_t keepAliveTimeoutSec = 5;            // an idle connection between requests
+        std::size_t keepAliveMaxCount = 1000;      // requests on one connection
+    };
+
+    enum class Refusal { None, TooLarge, TooSlow };
+
+    GuardedHttpServer();
+    void setLimits(const Limits &limits);
+    const Limits &limits() const { return m_limits; }
+
+    // Why the request being handled on this thread could not be read whole (for the error handler).
+    static Refusal lastRefusal();
+    // The connection of the request being handled on this thread ends after its answer.
+    static void closeAfterAnswer();
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+
+    Limits m_limits;
+};
+
+} // namespace telmora::server
