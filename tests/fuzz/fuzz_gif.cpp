@@ -1,0 +1,76 @@
+// GIF bytes as the client shows them (banners, busy animations): GifAnimator::loadGif, then every
+// frame in turn, as the animation would play them. Bytes that load stay within the size limit; bytes
+// that do not are refused with a Turkish reason and leave the animator empty.
+
+#include "platform/jpegdecoder.h"
+#include "platform/widgets/gifanimator.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QMovie>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void check(bool ok, const char *what, const QString &error)
+{
+    if (!ok) {
+        std::fprintf(stderr, "GIF property broken: %s (%s)\n", what, qPrintable(error));
+        std::abort();
+    }
+}
+
+bool looksEnglish(const QString &text)
+{
+    for (const char *w : {"error", "invalid", "unexpected", "corrupt", "unsupported", "unable", "failed", "image"})
+        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_gif";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    application();
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    GifAnimator a;
+    a.setAnimated(false);
+    QString error;
+    if (!a.loadGif(bytes, &error)) {
+        check(error.startsWith(QStringLiteral("GIF resmi yüklenemedi: ")), "a refusal names what failed", error);
+        check(!looksEnglish(error), "the reason is Turkish", error);
+        check(a.isEmpty(), "a refused GIF leaves the animator empty", error);
+        return 0;
+    }
+    check(error.isEmpty(), "a loaded GIF leaves no error", error);
+    const QSize first = a.pictureSize();
+    check(qint64(first.width()) * first.height() <= MaxPicturePixels, "the first frame stays within the limit", error);
+    // Every further frame, as the animation would play it; a damaged later frame ends the movie.
+    QMovie *movie = a.movie();
+    for (int i = 0; i < 256 && movie->jumpToNextFrame(); ++i) {
+        const QImage frame = a.currentImage();
+        check(qint64(frame.width()) * frame.height() <= MaxPicturePixels, "a frame stays within the limit", error);
+    }
+    QString pictureError;
+    (void)decodePicture(bytes, &pictureError);
+    return 0;
+}

@@ -1,0 +1,63 @@
+// Request bodies as the server turns them into a call: the first byte picks the method (catalogue
+// index modulo the method count), the rest is the body given to Dispatcher::call over an empty
+// in-memory database. The dispatcher never throws; its answer is either a 200 that the client's own
+// decoder reads back, or a failure status with an {"error":"text"} body.
+
+#include "server/dispatcher.h"
+#include "server/storage.h"
+
+#include "remote/catalogue.h"
+#include "remote/wire.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+using telmora::server::Dispatcher;
+using telmora::server::Storage;
+
+namespace {
+
+void check(bool ok, const char *what, const QByteArray &body)
+{
+    if (!ok) {
+        std::fprintf(stderr, "request property broken: %s\nanswer: %.400s\n", what, body.constData());
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static Storage storage(QStringLiteral(":memory:"));
+    static Dispatcher dispatcher(storage);
+    if (size == 0)
+        return 0;
+    const auto methods = remote::serverMethods();
+    const remote::MethodInfo &m = methods[data[0] % methods.size()];
+    const std::string_view body(reinterpret_cast<const char *>(data + 1), size - 1);
+
+    const Dispatcher::Reply reply = dispatcher.call(m.name, body);
+    const std::string_view answer(reply.body.constData(), std::size_t(reply.body.size()));
+    if (reply.status == 200) {
+        try {
+            const remote::Answer a = remote::decodeAnswer(m, answer);
+            check(a.values.size() == m.params.size() + 1, "one value per ordinal", reply.body);
+        } catch (const RemoteError &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            check(false, "the client reads every 200 answer", reply.body);
+        }
+        return 0;
+    }
+    check(reply.status == 400 || reply.status == 404 || reply.status == 500 || reply.status == 503,
+          "a failure status the protocol names", reply.body);
+    const QString text = remote::decodeError(answer, reply.status);
+    check(!text.startsWith(QStringLiteral("Sunucu hatası (HTTP")) && !text.isEmpty(),
+          "a failure carries its text", reply.body);
+    return 0;
+}
