@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -104,6 +105,21 @@ const SepetKolonu sepetKolonlari[] = {
     {"INDIRIMORANI4", nullptr, false, 0, false},
 };
 
+
+// The option buttons of a group in the order they were added.
+QList<QRadioButton *> secenekler(const SecenekGrubu *g)
+{
+    return g->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
+}
+
+// Tab reaches a group at its chosen option (the first while none is); the arrow keys move on.
+void tabDuraginiKur(const SecenekGrubu *g)
+{
+    const QList<QRadioButton *> l = secenekler(g);
+    const int durak = qMax(g->ItemIndex(), 0);
+    for (int i = 0; i < l.size(); ++i)
+        l[i]->setFocusPolicy(i == durak ? Qt::StrongFocus : Qt::ClickFocus);
+}
 
 QLabel *toplamEtiketi(const QString &ad, QWidget *parent, bool kalin)
 {
@@ -274,6 +290,8 @@ SepetSekmesi::SepetSekmesi(Oturum *oturum, ClientDataSet *sepet, ClientDataSet *
     connect(SatrSil1, &QAction::triggered, this, &SepetSekmesi::SatrSil1Click);
     connect(HepsiniSil1, &QAction::triggered, this, &SepetSekmesi::HepsiniSil1Click);
     connect(boxkargo, &SecenekGrubu::Tiklandi, this, &SepetSekmesi::boxkargoClick);
+    for (const SecenekGrubu *g : {teslimbox, boxkargo})
+        connect(g, &SecenekGrubu::Tiklandi, this, [g] { tabDuraginiKur(g); });
     connect(kargocombo, &QComboBox::currentIndexChanged, this, &SepetSekmesi::kargocomboChange);
     connect(cxGrid2, &GridView::doubleClicked, this, [this] { Deitir1Click(); });
     connect(cxGrid2, &GridView::contextMenuRequested, this,
@@ -543,7 +561,22 @@ void SepetSekmesi::TeslimKargoDoldur()
             doldur(teslimbox, l.teslim.get());
             teslimbox->SetItemIndex(teslimbox->Sayi() > 1 ? 1 : teslimbox->Sayi() - 1);
             doldur(boxkargo, l.kargolar.get());
+            sekmeSirasiniKur();
         });
+}
+
+void SepetSekmesi::sekmeSirasiniKur()
+{
+    // The options are made after the rest of the page; Tab still goes through it in its order.
+    QList<QWidget *> sira{Button4, Button5};
+    for (const SecenekGrubu *g : {teslimbox, boxkargo}) {
+        tabDuraginiKur(g);
+        for (QRadioButton *b : secenekler(g))
+            sira << b;
+    }
+    sira << kargocombo << aciklamagir << Button1 << Button2;
+    for (int i = 1; i < sira.size(); ++i)
+        QWidget::setTabOrder(sira[i - 1], sira[i]);
 }
 
 void SepetSekmesi::boxkargoClick()

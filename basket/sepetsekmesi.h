@@ -98,6 +98,7 @@ private:
     // Flips "Seç" of the current line of `sepet` (the line `sirano`), tells the server, totals.
     void secimiDegistir(int sirano);
     void kargoFirmalariniYaz(ClientDataSet &firmalar);
+    void sekmeSirasiniKur();
 
     Oturum *m_oturum;
     ClientDataSet *m_sepet;
