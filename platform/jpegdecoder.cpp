@@ -154,6 +154,32 @@ PictureFormat pictureFormat(const QByteArray &data)
     return PictureFormat::Unknown;
 }
 
+namespace {
+
+quint32 le32(const QByteArray &d, int at)
+{
+    return quint32(uchar(d[at])) | quint32(uchar(d[at + 1])) << 8 | quint32(uchar(d[at + 2])) << 16
+           | quint32(uchar(d[at + 3])) << 24;
+}
+
+// An uncompressed BMP holds every row it declares; one that claims millions of rows in a few bytes
+// would have the reader allocate and walk them all before finding out.
+bool bmpShorterThanDeclared(const QByteArray &data)
+{
+    if (data.size() < 34 || le32(data, 30) != 0)   // not BI_RGB: compressed rows have no fixed size
+        return false;
+    const qint64 width = qint32(le32(data, 18));
+    const qint64 height = qAbs(qint64(qint32(le32(data, 22))));
+    const qint64 bits = quint16(uchar(data[28]) | uchar(data[29]) << 8);
+    const qint64 rowBytes = (qAbs(width) * bits + 31) / 32 * 4;
+    const qint64 room = data.size() - qint64(le32(data, 10));
+    if (room < 0)
+        return true;
+    return rowBytes > 0 && height > room / rowBytes;
+}
+
+} // namespace
+
 QImage decodePicture(const QByteArray &data, QString *error)
 {
     const char *format = nullptr;
@@ -167,6 +193,10 @@ QImage decodePicture(const QByteArray &data, QString *error)
         format = "png";
         break;
     case PictureFormat::Bmp:
+        if (bmpShorterThanDeclared(data)) {
+            setError(error, u"Resim çözülemedi: veri bozuk ya da eksik"_s);
+            return {};
+        }
         format = "bmp";
         break;
     case PictureFormat::Unknown:

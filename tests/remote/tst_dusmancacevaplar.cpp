@@ -465,6 +465,10 @@ private Q_SLOTS:
         QTest::newRow("a jpeg where a gif belongs") << jpeg << u"gif"_s << u"GIF resmi yüklenemedi: veri GIF biçiminde değil"_s;
         QTest::newRow("picture of unknown format") << QByteArray("%PDF-1.7 not a picture") << u"picture"_s
                                                    << u"Resim biçimi tanınmadı"_s;
+        // Found by fuzz_jpeg: 55 bytes declaring 16 million rows kept the reader busy allocating them.
+        QTest::newRow("bmp claiming 16 million rows")
+            << QByteArray::fromBase64("Qk1mAAAAAAAAABb//wAoAAAAAQAAAAQAAP8BABgAAAAAADAAvsgHInEUAFoU////Hr7I////yA==")
+            << u"picture"_s << u"Resim çözülemedi: veri bozuk ya da eksik"_s;
         QTest::newRow("gif cut, as any picture") << gif.left(800) << u"picture"_s
                                                  << u"Resim çözülemedi: veri bozuk ya da eksik"_s;
     }
