@@ -274,7 +274,8 @@ private Q_SLOTS:
         QCOMPARE(ogeler, (QStringList{u"C1=Cari Özeti Göster"_s, u"-"_s, u"B1=Bakiyelerini Göster"_s, u"-"_s,
                                       u"CariAlSatTablosuSatcl1=Cari Alış Satış Tablosu (Satıcılı)"_s,
                                       u"CariTopluAlacakVadeleri1=Cari Toplu Alacak Vadeleri"_s}));
-        for (QAction *a : {masa.C1, masa.B1, masa.CariAlSatTablosuSatcl1, masa.CariTopluAlacakVadeleri1}) {
+        // The PDF reports are not built yet; "Bakiyelerini Göster" opens the balances (tested there).
+        for (QAction *a : {masa.C1, masa.CariAlSatTablosuSatcl1, masa.CariTopluAlacakVadeleri1}) {
             auto cevap = answerNextDialog(u"Tamam"_s);
             a->trigger();
             QVERIFY2(cevap->answered, qPrintable(cevap->error));

@@ -637,7 +637,8 @@ void tst_OrderRoad::gonder_onayliSiparis()
     QTest::keyClick(t->teslimbox, Qt::Key_Return); // Enter elsewhere in the tab sends
     QVERIFY(*onay.calisti);
     QVERIFY2(waitForAnswer(tamam), qPrintable(tamam->error));
-    QCOMPARE(tamam->text, u"Siparişiniz Gönderildi !"_s);
+    // The message names the new order on its second line.
+    QCOMPARE(tamam->text.split(u"\r\n"_s).first(), u"Siparişiniz Gönderildi !"_s);
     QVERIFY(bekle());
 
     const QStringList satirlar = ozet->at(0).split(u"\r\n"_s);

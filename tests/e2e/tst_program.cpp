@@ -299,7 +299,8 @@ void tst_Program::girisAramaSepetSiparis()
     QVERIFY(*onay);
     QVERIFY(tamam);
     QVERIFY2(waitForAnswer(tamam, 40000), qPrintable(tamam->error));
-    QCOMPARE(tamam->text, u"Siparişiniz Gönderildi !"_s);
+    // The message names the new order on its second line.
+    QCOMPARE(tamam->text.split(u"\r\n"_s).first(), u"Siparişiniz Gönderildi !"_s);
     QVERIFY(bekle());
     QVERIFY2(ozet.contains(u"Tutar    : "_s + para(genel)), qPrintable(ozet));
     QVERIFY2(ozet.contains(u"Açıklama : "_s + not_), qPrintable(ozet));
