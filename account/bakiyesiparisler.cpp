@@ -155,14 +155,12 @@ Tbakiyesiparisler::Tbakiyesiparisler(Oturum *oturum, qint32 carino, Acilis acili
     legend = new StatusLegend(this);
     legend->setObjectName(u"Panel3"_s);
     legend->setFixedHeight(27);
-    gifbakiye = new BusyIndicator(legend);
+
+    dip = new SiparisDipPaneli(this);
+    gifbakiye = new BusyIndicator(dip);
     gifbakiye->setObjectName(u"gifbakiye"_s);
     gifbakiye->setFixedSize(28, 27);
     gifbakiye->hide();
-    if (auto *lay = legend->layout())
-        lay->addWidget(gifbakiye);
-
-    dip = new SiparisDipPaneli(this);
     Button1 = new QPushButton(u"Kapat"_s, dip);
     Button1->setObjectName(u"Button1"_s);
     Button2 = new QPushButton(u"Excel Kaydet"_s, dip);
@@ -172,6 +170,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(Oturum *oturum, qint32 carino, Acilis acili
         b->setMinimumHeight(36);
         dip->dugmeler->addWidget(b);
     }
+    dip->dugmeler->addWidget(gifbakiye, 0, Qt::AlignHCenter);
     dip->dugmeler->addStretch(1);
 
     auto *duzen = new QVBoxLayout(this);
@@ -244,6 +243,8 @@ void Tbakiyesiparisler::setGomulu(bool gomulu)
     if (gomulu) {
         setWindowFlags(Qt::Widget);
         Button1->hide();
+        // The main window shows the status legend under its tabs already.
+        legend->hide();
     }
 }
 

@@ -42,7 +42,7 @@ public:
     // From the desk: maximised and modal for the desk's customer `carino`.
     static void MasadanAc(Oturum *oturum, QWidget *sahip, qint32 carino);
 
-    // Inside a tab: no border, no "Kapat", Escape does not close it.
+    // Inside a tab: no border, no "Kapat", no second status legend, Escape does not close it.
     void setGomulu(bool gomulu);
     bool gomulu() const { return m_gomulu; }
 

@@ -24,7 +24,7 @@ namespace {
 const QString gorunum = u"cxGridDBTableView1"_s;
 
 const SiparisKolonu kolonlar[] = {
-    {"VERILISTARIHI", "Sipariş Tarihi", true, 1, false},
+    {"VERILISTARIHI", "Sipariş Tarihi", true, 2, false},
     {"BARKOD", "Barkod", true, 2, false},
     {"FINISHKOD", "FinishKod", true, 2, false},
     {"OEMNO", "OEMNo", true, 2, false},
