@@ -59,7 +59,13 @@ QPixmap arkaPlan(QSize boy)
     QSvgRenderer logo(u":/icons/logo.svg"_s);
     if (logo.isValid()) {
         QSize ls = logo.defaultSize().scaled(220, 110, Qt::KeepAspectRatio);
-        logo.render(&p, QRectF((boy.width() - ls.width()) / 2.0, 36, ls.width(), ls.height()));
+        const QRectF yer((boy.width() - ls.width()) / 2.0, 36, ls.width(), ls.height());
+        // The logo's dark lettering sits on a light card, not on the dark blue.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 235));
+        p.drawRoundedRect(yer.adjusted(-14, -8, 14, 8), 10, 10);
+        logo.render(&p, yer);
     }
     p.setPen(Qt::white);
     QFont f(u"Tahoma"_s);
