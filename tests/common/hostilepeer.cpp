@@ -150,6 +150,8 @@ void HostilePeer::serve(int socket)
         for (const QByteArray &line : head.split('\n'))
             if (line.toLower().startsWith("content-length:"))
                 length = line.mid(15).trimmed().toLongLong();
+        if (head.startsWith("POST ") && !m_readBodies)
+            length = 0;
         while (pending.size() < headEnd + 4 + length && !m_stopping) {
             if (!readable(socket, 100))
                 continue;

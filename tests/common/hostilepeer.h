@@ -55,6 +55,9 @@ public:
     int port() const { return m_port; }
     // The answer for every POST from now on; the connection is closed after it.
     void setAnswer(Answer answer);
+    // Whether a POST's body is read before the answer (by default it is); without, the answer
+    // starts right after the request's head, while the client may still be sending.
+    void setReadBodies(bool read) { m_readBodies = read; }
     int posts() const { return m_posts; }
 
 private:
@@ -64,6 +67,7 @@ private:
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_readBodies{true};
     std::atomic<int> m_posts{0};
     std::mutex m_mutex;
     Answer m_answer;

@@ -47,7 +47,7 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &
 }
 
 // The calls the cases make, one per result kind.
-enum class Call { Table, Packet, Stream, Record, Text, Int, Array, Outs };
+enum class Call { Table, Packet, Stream, Record, Text, Int, Array, Outs, BigRequest };
 
 QString methodName(Call c)
 {
@@ -60,6 +60,7 @@ QString methodName(Call c)
     case Call::Int: return u"AcilisReklamAdet"_s;
     case Call::Array: return u"CarileriVer"_s;
     case Call::Outs: return u"KurlariAl"_s;
+    case Call::BigRequest: return u"EchoString"_s;
     }
     return {};
 }
@@ -83,6 +84,7 @@ void run(TServerMethods1Client &c, Call call)
         (void)c.KurlariAl(usd, eur);
         break;
     }
+    case Call::BigRequest: (void)c.EchoString(QString(32 << 20, u'a')); break;
     }
 }
 
@@ -96,6 +98,7 @@ struct Case {
     QString text;          // the start of the message the user reads
     QString detail = {};   // a part of the logged detail, or of the message for transport limits
     std::function<void(DSConnectionSettings &)> settings = {};
+    bool answerBeforeBody = false;   // the peer answers (or closes) without reading the request's body
 };
 
 HostilePeer::Answer ok(const QByteArray &json)
@@ -304,6 +307,9 @@ std::vector<Case> cases()
     v.push_back({"Content-Length shorter than the JSON", Call::Table,
                  raw("HTTP/1.1 200 X\r\nContent-Type: application/json\r\nContent-Length: 20\r\n\r\n" + kGoodTable),
                  Fails::Wire, kUnreadable, u"malformed JSON"_s});
+    // The peer hangs up while the request is still being sent: the call fails, the program goes on.
+    v.push_back({"closed while a 32 MB request is being sent", Call::BigRequest, [](PeerConnection &) {},
+                 Fails::Connection, kDropped, {}, {}, true});
     v.push_back({"not HTTP at all", Call::Table, raw("SSH-2.0-OpenSSH_9.2\r\n"), Fails::Connection, kDropped});
     v.push_back({"broken chunk size", Call::Table,
                  raw("HTTP/1.1 200 X\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{\"result\":[]}\r\n0\r\n\r\n"),
@@ -360,6 +366,7 @@ class TestDusmancaCevaplar : public QObject
     void verifyGoodCallWorks()
     {
         m_peer.setAnswer(ok(kGoodTable));
+        m_peer.setReadBodies(true);
         DSConnection bagc(settings());
         bagc.open();
         TServerMethods1Client c(&bagc);
@@ -400,6 +407,7 @@ private Q_SLOTS:
         if (k.settings)
             k.settings(s);
         m_peer.setAnswer(k.answer);
+        m_peer.setReadBodies(!k.answerBeforeBody);
 
         gWarnings.clear();
         const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
