@@ -1,5 +1,7 @@
 #include "server/webside.h"
 
+#include "server/guardedhttpserver.h"
+
 #include <httplib.h>
 
 #include <QStringList>
@@ -67,7 +69,7 @@ std::string requestFormPage(const httplib::Request &req)
 
 struct WebSide::Private {
     OutboxSink sink;
-    httplib::Server server;
+    telmora::server::GuardedHttpServer server;
     std::thread thread;
     std::atomic<int> port{0};
     std::mutex mutex; // guards the two answers below against a reconfiguring caller
@@ -85,9 +87,12 @@ WebSide::WebSide(OutboxSink sink) : d(std::make_unique<Private>())
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void *>(&yes), sizeof yes);
     });
-    srv.set_payload_max_length(64 * 1024);
-    srv.set_read_timeout(10, 0);
-    srv.set_write_timeout(10, 0);
+    telmora::server::GuardedHttpServer::Limits limits;
+    limits.maxBodyBytes = 64 * 1024;
+    limits.readTimeoutSec = 10;
+    limits.requestTimeoutSec = 30;
+    limits.writeTimeoutSec = 10;
+    srv.setLimits(limits);
 
     srv.Get("/", [](const httplib::Request &, httplib::Response &res) {
         res.set_content(rootPage(), kHtml);
