@@ -231,7 +231,10 @@ void Tseccari::B1Click()
     const int alan = CARILER->isActive() ? CARILER->fieldIndex(u"CARINO"_s) : -1;
     if (satir < 0 || alan < 0 || satir >= CARILER->rowCount())
         return;
-    m_oturum->bakiyeleriGoster(this, qint32(CARILER->doubleValue(satir, alan)));
+    // A number below 1 names no customer.
+    const qint32 carino = qint32(CARILER->doubleValue(satir, alan));
+    if (carino > 0)
+        m_oturum->bakiyeleriGoster(this, carino);
 }
 
 void Tseccari::henuzYok()
