@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -333,22 +332,23 @@ private Q_SLOTS:
 
         // Opening with the counters failing: the basket count and the status counters each say
         // so once, and the desk is shown all the same.
-        bool gosterildi = false;
         cevap = answerNextDialog(u"Tamam"_s);
         auto ikinciCevap = answerNextDialog(u"Tamam"_s);
-        auto kapat = new QTimer(this);
-        connect(kapat, &QTimer::timeout, this, [&gosterildi, kapat] {
-            if (auto *m = qobject_cast<Tseccari *>(QApplication::activeModalWidget())) {
-                gosterildi = true;
-                kapat->deleteLater();
+        // Closed once both counters have given up (their messages are answered meanwhile).
+        auto gosterildi = whenModalWidget(
+            u"Tseccari with its counters done"_s,
+            [](QWidget *w) {
+                auto *m = qobject_cast<Tseccari *>(w);
+                if (!m || m->bekleyenCagrilar() > 0)
+                    return false;
                 m->reject();
-            }
-        });
-        kapat->start(20);
+                return true;
+            },
+            20000);
         QVERIFY(!Tseccari::Ac(&oturum));
         QVERIFY2(cevap->answered, qPrintable(cevap->error));
         QVERIFY2(waitForAnswer(ikinciCevap), qPrintable(ikinciCevap->error));
-        QVERIFY(gosterildi);
+        QVERIFY(*gosterildi);
     }
 };
 

@@ -4,11 +4,14 @@
 #include "common/modaldialogs.h"
 #include "platform/sounds.h"
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -17,33 +20,6 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Runs `check` on the next modal dialog, then closes it with the button captioned `caption`.
-void onNextDialog(std::function<void(QWidget *)> check, const QString &caption)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, check, caption] {
-        QWidget *dlg = QApplication::activeModalWidget();
-        if (!dlg)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        check(dlg);
-        for (QPushButton *b : dlg->findChildren<QPushButton *>()) {
-            if (b->text() == caption) {
-                b->click();
-                return;
-            }
-        }
-        dlg->close();
-    });
-    timer->start();
-}
-
-} // namespace
 
 class TstUygulama : public QObject
 {
@@ -71,6 +47,10 @@ private Q_SLOTS:
     void answerHelper_queuedAnswersInOrder();
     void answerHelper_noDialogFailsInTime();
     void answerHelper_missingCaptionClosesDialog();
+    void whenModalHelper_timeoutNamesTheWindow();
+    void whenModalHelper_endedWaitNeverFails_data();
+    void whenModalHelper_endedWaitNeverFails();
+    void fileDialogHelper_typesTheNameWhereverTheFocusIs();
 
     void sonlandir_hookReplacesEnd();
     void sonlandir_endsAtOnceWithZero();
@@ -161,12 +141,10 @@ void TstUygulama::mesajGoster_defaultButtonFocused()
     QFETCH(MsgButton, def);
     QFETCH(QString, focused);
     QString focusText;
-    onNextDialog(
-        [&](QWidget *dlg) {
-            if (auto *b = qobject_cast<QPushButton *>(dlg->focusWidget()))
-                focusText = b->text();
-        },
-        focused);
+    answerNextDialog(focused, 5000, [&](QWidget *dlg) {
+        if (auto *b = qobject_cast<QPushButton *>(dlg->focusWidget()))
+            focusText = b->text();
+    });
     MesajGoster(u"Devam?"_s, MsgKind::Confirmation, buttons, 0, def);
     QCOMPARE(focusText, focused);
 }
@@ -175,15 +153,13 @@ void TstUygulama::mesajGoster_tabOrderStartsAtDefault()
 {
     // The default button holds the first tab position; Tab then walks the others in their order.
     QStringList walk;
-    onNextDialog(
-        [&](QWidget *dlg) {
-            for (int i = 0; i < 4; ++i) {
-                if (auto *b = qobject_cast<QPushButton *>(dlg->focusWidget()))
-                    walk << b->text();
-                QTest::keyClick(dlg->focusWidget(), Qt::Key_Tab);
-            }
-        },
-        u"Vazgeç"_s);
+    answerNextDialog(u"Vazgeç"_s, 5000, [&](QWidget *dlg) {
+        for (int i = 0; i < 4; ++i) {
+            if (auto *b = qobject_cast<QPushButton *>(dlg->focusWidget()))
+                walk << b->text();
+            QTest::keyClick(dlg->focusWidget(), Qt::Key_Tab);
+        }
+    });
     MesajGoster(u"Kaydedilsin mi?"_s, MsgKind::Confirmation, MsgButton::Yes | MsgButton::No | MsgButton::Cancel,
                 0, MsgButton::No);
     QCOMPARE(walk, (QStringList{u"Hayır"_s, u"Evet"_s, u"Vazgeç"_s, u"Hayır"_s}));
@@ -202,10 +178,7 @@ void TstUygulama::mesajGoster_escape()
 {
     QFETCH(MsgButtons, buttons);
     QFETCH(MsgButton, expected);
-    QTimer::singleShot(50, [] {
-        if (QWidget *dlg = QApplication::activeModalWidget())
-            QTest::keyClick(dlg, Qt::Key_Escape);
-    });
+    whenModal<QDialog>([](QDialog *dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
     QCOMPARE(MesajGoster(u"Çık?"_s, MsgKind::Confirmation, buttons, 0, MsgButton::Yes), expected);
 }
 
@@ -214,15 +187,13 @@ void TstUygulama::mesajGoster_plainTextFontAndLines()
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
     int points = 0;
-    onNextDialog(
-        [&](QWidget *dlg) {
-            auto *label = dlg->findChild<QLabel *>(u"mesajMetni"_s);
-            QVERIFY(label);
-            shown = label->text();
-            format = label->textFormat();
-            points = label->font().pointSize();
-        },
-        u"Tamam"_s);
+    answerNextDialog(u"Tamam"_s, 5000, [&](QWidget *dlg) {
+        auto *label = dlg->findChild<QLabel *>(u"mesajMetni"_s);
+        QVERIFY(label);
+        shown = label->text();
+        format = label->textFormat();
+        points = label->font().pointSize();
+    });
     HataGoster(u"Mail Göndermede Hata\r\n<b>Lütfen</b> Tekrar Deneyin !"_s);
     QCOMPARE(shown, u"Mail Göndermede Hata\n<b>Lütfen</b> Tekrar Deneyin !"_s);
     QCOMPARE(format, Qt::PlainText);
@@ -232,7 +203,7 @@ void TstUygulama::mesajGoster_plainTextFontAndLines()
 void TstUygulama::mesajGoster_centredOnMainWindowElseScreen()
 {
     QPoint centre;
-    onNextDialog([&](QWidget *dlg) { centre = dlg->frameGeometry().center(); }, u"Tamam"_s);
+    answerNextDialog(u"Tamam"_s, 5000, [&](QWidget *dlg) { centre = dlg->frameGeometry().center(); });
     MesajGoster(u"Giriş"_s, MsgKind::Information, MsgButton::Ok);
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY2((centre - screenCentre).manhattanLength() <= 2, "not centred on the screen");
@@ -241,7 +212,7 @@ void TstUygulama::mesajGoster_centredOnMainWindowElseScreen()
     main.setGeometry(60, 80, 500, 300);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    onNextDialog([&](QWidget *dlg) { centre = dlg->frameGeometry().center(); }, u"Tamam"_s);
+    answerNextDialog(u"Tamam"_s, 5000, [&](QWidget *dlg) { centre = dlg->frameGeometry().center(); });
     MesajGoster(u"Ana pencere"_s, MsgKind::Information, MsgButton::Ok);
     QVERIFY2((centre - main.frameGeometry().center()).manhattanLength() <= 2, "not centred on the main window");
 }
@@ -329,6 +300,72 @@ void TstUygulama::answerHelper_missingCaptionClosesDialog()
     QVERIFY(answer->failed);
     QVERIFY2(answer->error.contains(u"Evet, Hayır"_s) && answer->error.contains(u"Emin misiniz?"_s),
              qPrintable(answer->error));
+}
+
+void TstUygulama::whenModalHelper_timeoutNamesTheWindow()
+{
+    QEXPECT_FAIL("", "the awaited window never opens, the helper reports it", Continue);
+    auto wait = whenModal<QFileDialog>([](QFileDialog *) {}, 300);
+    QDialog other;
+    other.setWindowTitle(u"Başka"_s);
+    QTimer::singleShot(100, &other, &QDialog::reject);
+    other.exec();
+    QVERIFY(QTest::qWaitFor([&wait] { return wait->failed; }, 5000));
+    QVERIFY(!wait->ran);
+    QVERIFY2(wait->error.contains(u"No modal QFileDialog"_s) && wait->error.contains(u"QDialog \"Başka\""_s),
+             qPrintable(wait->error));
+}
+
+void TstUygulama::whenModalHelper_endedWaitNeverFails_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("gives up quietly") << u"give up"_s;
+    QTest::newRow("cleared between test functions") << u"clear"_s;
+    QTest::newRow("its context destroyed") << u"context"_s;
+}
+
+void TstUygulama::whenModalHelper_endedWaitNeverFails()
+{
+    QFETCH(QString, end);
+    auto context = std::make_unique<QObject>();
+    auto wait = whenModalWidget(
+        u"nothing"_s, [](QWidget *) { return false; }, 50,
+        end == u"give up" ? OnTimeout::GiveUp : OnTimeout::Fail, context.get());
+    if (end == u"clear")
+        clearDialogAnswers();
+    else if (end == u"context")
+        context.reset();
+    QTest::qWait(200);
+    QVERIFY2(!wait->failed, qPrintable(wait->error));
+    QVERIFY(!wait->ran);
+}
+
+void TstUygulama::fileDialogHelper_typesTheNameWhereverTheFocusIs()
+{
+    // The name box has the focus before the answer comes, as on a busy machine.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"sepet"_s);
+    QStringList filters;
+    std::shared_ptr<ModalWait> answer;
+    whenModalWidget(
+        u"QFileDialog with its name box focused"_s,
+        [&](QWidget *w) {
+            auto *d = qobject_cast<QFileDialog *>(w);
+            if (!d || !qobject_cast<QLineEdit *>(d->focusWidget()))
+                return false;
+            answer = answerFileDialog(path, &filters);
+            return true;
+        },
+        5000);
+    QFileDialog d;
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setNameFilter(u"Excel (*.xls*)"_s);
+    d.setDefaultSuffix(u"xls"_s);
+    QTimer::singleShot(10000, &d, &QDialog::reject); // safety net
+    QCOMPARE(d.exec(), int(QDialog::Accepted));
+    QVERIFY(answer && *answer);
+    QCOMPARE(d.selectedFiles(), QStringList{path + u".xls"_s});
+    QCOMPARE(filters, QStringList{u"Excel (*.xls*)"_s});
 }
 
 void TstUygulama::sonlandir_hookReplacesEnd()

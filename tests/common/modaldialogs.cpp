@@ -5,13 +5,16 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +23,7 @@ namespace {
 struct Pending {
     std::shared_ptr<DialogAnswer> answer;
     int timeoutMs = 5000;
+    std::function<void(QWidget *)> inspect;
 };
 
 struct Queue {
@@ -70,6 +74,17 @@ QString dialogText(QWidget *dlg)
     return texts.join(u'\n');
 }
 
+QList<QPointer<QTimer>> &modalWaits()
+{
+    static QList<QPointer<QTimer>> waits;
+    return waits;
+}
+
+QByteArray runningTest()
+{
+    return QByteArray(QTest::currentTestFunction()) + '/' + QByteArray(QTest::currentDataTag());
+}
+
 void fail(DialogAnswer &a, const QString &why)
 {
     a.failed = true;
@@ -104,6 +119,7 @@ void poll()
     }
 
     const std::shared_ptr<DialogAnswer> keep = head.answer;
+    const std::function<void(QWidget *)> inspect = std::move(head.inspect);
     q.items.pop_front();
     q.headSince.restart();
 
@@ -117,6 +133,12 @@ void poll()
             target = b;
     }
     if (target) {
+        if (inspect) {
+            // Nothing else is answered while it looks (it may spin the event loop).
+            q.timer->stop();
+            inspect(dlg);
+            q.timer->start();
+        }
         a.answered = true;
         target->click();
         return;
@@ -131,14 +153,15 @@ void poll()
 
 } // namespace
 
-std::shared_ptr<DialogAnswer> answerNextDialog(const QString &buttonCaption, int timeoutMs)
+std::shared_ptr<DialogAnswer> answerNextDialog(const QString &buttonCaption, int timeoutMs,
+                                               std::function<void(QWidget *)> inspect)
 {
     Queue &q = queue();
     auto answer = std::make_shared<DialogAnswer>();
     answer->caption = buttonCaption;
     if (q.items.empty())
         q.headSince.restart();
-    q.items.push_back({answer, timeoutMs});
+    q.items.push_back({answer, timeoutMs, std::move(inspect)});
     if (!q.timer) {
         q.timer = new QTimer(qApp);
         q.timer->setInterval(10);
@@ -162,30 +185,79 @@ void clearDialogAnswers()
     q.items.clear();
     if (q.timer)
         q.timer->stop();
+    for (const QPointer<QTimer> &t : std::exchange(modalWaits(), {})) {
+        if (t) {
+            t->stop();
+            t->deleteLater();
+        }
+    }
 }
 
-std::shared_ptr<bool> whenModalWidget(const std::function<bool(QWidget *)> &matchAndRun, int timeoutMs)
+std::shared_ptr<ModalWait> whenModalWidget(const QString &what,
+                                           const std::function<bool(QWidget *)> &matchAndRun, int timeoutMs,
+                                           OnTimeout onTimeout, QObject *context)
 {
-    auto ran = std::make_shared<bool>(false);
-    auto *timer = new QTimer;
-    auto deadline = std::make_shared<QElapsedTimer>();
-    deadline->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, ran, deadline, matchAndRun, timeoutMs] {
+    auto wait = std::make_shared<ModalWait>();
+    QPointer<QTimer> timer = new QTimer(context);
+    timer->setInterval(10);
+    QList<QPointer<QTimer>> &waits = modalWaits();
+    waits.removeAll(nullptr);
+    waits.append(timer);
+    QElapsedTimer since;
+    since.start();
+    const QByteArray askedIn = runningTest();
+    QString lastSeen;
+    QObject::connect(timer, &QTimer::timeout, timer, [=]() mutable {
         QWidget *w = QApplication::activeModalWidget();
         if (w && w->isVisible()) {
             timer->stop();
+            const QString seen =
+                u"%1 \"%2\""_s.arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle());
             if (matchAndRun(w)) {
-                *ran = true;
-                timer->deleteLater();
+                wait->ran = true;
+                if (timer)
+                    timer->deleteLater();
                 return;
             }
+            if (!timer) // its context went while it ran
+                return;
+            lastSeen = seen;
             timer->start();
         }
-        if (deadline->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-        }
+        if (since.elapsed() <= timeoutMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (onTimeout == OnTimeout::GiveUp)
+            return;
+        wait->failed = true;
+        wait->error = u"No modal %1 was shown within %2 ms"_s.arg(what).arg(timeoutMs);
+        if (!lastSeen.isEmpty())
+            wait->error += u" (the last other modal window: %1)"_s.arg(lastSeen);
+        // A wait left over from an earlier test function must not fail this one.
+        if (QTest::currentTestFunction() && runningTest() == askedIn)
+            QTest::qFail(qPrintable(wait->error), __FILE__, __LINE__);
     });
-    timer->start(10);
-    return ran;
+    timer->start();
+    return wait;
+}
+
+std::shared_ptr<ModalWait> answerFileDialog(const QString &path, QStringList *filters, int timeoutMs)
+{
+    return whenModal<QFileDialog>(
+        [path, filters](QFileDialog *d) {
+            if (filters)
+                *filters = d->nameFilters();
+            if (path.isEmpty()) {
+                d->reject();
+                return;
+            }
+            // selectFile() leaves the name box alone while it has the focus (it gets it once the
+            // window is active); with the focus taken away the name goes in either way.
+            if (QWidget *f = d->focusWidget())
+                f->clearFocus();
+            d->selectFile(path);
+            QMetaObject::invokeMethod(d, "accept"); // QFileDialog::accept(), as its button does
+        },
+        timeoutMs);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 // Answering modal dialogs in GUI tests.
 //
@@ -37,27 +40,52 @@ struct DialogAnswer {
     QStringList buttons;  // captions of the dialog's buttons, in layout order
 };
 
-std::shared_ptr<DialogAnswer> answerNextDialog(const QString &buttonCaption, int timeoutMs = 5000);
+// `inspect`, when given, runs on the dialog just before the button is pressed (to look at its
+// focus, fonts or position).
+std::shared_ptr<DialogAnswer> answerNextDialog(const QString &buttonCaption, int timeoutMs = 5000,
+                                               std::function<void(QWidget *)> inspect = {});
 
 // Spins the event loop until `answer` is answered or has failed (true when answered). Its own
 // limit is a safety net beyond the answer's timeout.
 bool waitForAnswer(const std::shared_ptr<DialogAnswer> &answer, int timeoutMs = 10000);
 
-// Drops answers still queued (between test functions).
+// Drops answers still queued and stops every wait of whenModal / whenModalWidget (between test
+// functions: call it in cleanup()).
 void clearDialogAnswers();
 
+// The outcome of a wait for a modal window (whenModal, whenModalWidget); true once it ran.
+struct ModalWait {
+    bool ran = false;
+    bool failed = false;
+    QString error; // why it failed
+    operator bool() const { return ran; }
+};
+
+enum class OnTimeout {
+    Fail,   // the test function that asked fails, naming what it waited for
+    GiveUp, // the wait ends quietly: a guard against a window that might stay open
+};
+
 // Runs `f` on the next modal window of type T once it is shown (polled every 10 ms); `f` closes
-// it. The flag tells whether it ran; after `timeoutMs` without such a window it gives up.
+// it. When no such window came within `timeoutMs`, the test function that asked fails with a
+// message naming T (and the last other modal window seen).
 //
 //   auto ran = whenModal<Tstokayarinti>([](Tstokayarinti *d) { d->ParcaliTus2->click(); });
 //   grid->doubleClick(...);
 //   QTRY_VERIFY_WITH_TIMEOUT(*ran, 20000);
-class QWidget;
-std::shared_ptr<bool> whenModalWidget(const std::function<bool(QWidget *)> &matchAndRun, int timeoutMs);
+//
+// The general form, whenModalWidget: `matchAndRun` is offered each modal window shown and returns
+// true once it has done what it waited for; false keeps it waiting (it may still act on a window
+// it does not want, e.g. close it). `what` names the awaited window in the failure. The wait also
+// ends when `context` (if given) is destroyed.
+std::shared_ptr<ModalWait> whenModalWidget(const QString &what,
+                                           const std::function<bool(QWidget *)> &matchAndRun, int timeoutMs,
+                                           OnTimeout onTimeout = OnTimeout::Fail, QObject *context = nullptr);
 
-template <class T> std::shared_ptr<bool> whenModal(std::function<void(T *)> f, int timeoutMs = 20000)
+template <class T> std::shared_ptr<ModalWait> whenModal(std::function<void(T *)> f, int timeoutMs = 20000)
 {
     return whenModalWidget(
+        QString::fromLatin1(T::staticMetaObject.className()),
         [f = std::move(f)](QWidget *w) {
             auto *d = qobject_cast<T *>(w);
             if (!d)
@@ -67,3 +95,8 @@ template <class T> std::shared_ptr<bool> whenModal(std::function<void(T *)> f, i
         },
         timeoutMs);
 }
+
+// Answers the next modal file dialog the way a user does: types `path` as the file name and
+// presses its accept button (an empty path cancels it). Its name filters go to `filters` if given.
+std::shared_ptr<ModalWait> answerFileDialog(const QString &path, QStringList *filters = nullptr,
+                                            int timeoutMs = 20000);

@@ -38,7 +38,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <chrono>
@@ -148,6 +147,18 @@ void masaGelince(std::function<void(Tseccari *)> f)
         [f](Tseccari *m) {
             masaBekle(m);
             f(m);
+        },
+        60000);
+}
+
+// Types the name and password into the next login window and signs in.
+void girisYap(const QString &ad, const QString &sifre)
+{
+    whenModal<Tgirisform>(
+        [ad, sifre](Tgirisform *g) {
+            g->findChild<QLineEdit *>(u"adi"_s)->setText(ad);
+            g->findChild<QLineEdit *>(u"sifre"_s)->setText(sifre);
+            g->findChild<QPushButton *>(u"Button1"_s)->click();
         },
         60000);
 }
@@ -445,17 +456,7 @@ private Q_SLOTS:
             ara(m, kod);
             m->Button1->click();
         });
-        auto *t = new QTimer(&form);
-        connect(t, &QTimer::timeout, &form, [t] {
-            auto *g = qobject_cast<Tgirisform *>(QApplication::activeModalWidget());
-            if (!g || !g->isVisible())
-                return;
-            t->stop();
-            g->findChild<QLineEdit *>(u"adi"_s)->setText(u"SATICI"_s);
-            g->findChild<QLineEdit *>(u"sifre"_s)->setText(u"SATICI1"_s);
-            g->findChild<QPushButton *>(u"Button1"_s)->click();
-        });
-        t->start(20);
+        girisYap(u"SATICI"_s, u"SATICI1"_s);
         QVERIFY(form.Baslat());
         QVERIFY(masaAcildi);
         QCOMPARE(m_sonlandir, 0);
@@ -551,22 +552,9 @@ private Q_SLOTS:
             vazgectenSonra = m_sonlandir;
             m->close();   // the title bar's close button
             // With the ending replaced the login stays; close it too.
-            QTimer::singleShot(50, [] {
-                if (auto *g = qobject_cast<Tgirisform *>(QApplication::activeModalWidget()))
-                    g->reject();
-            });
+            whenModal<Tgirisform>([](Tgirisform *g) { g->reject(); });
         });
-        auto *t = new QTimer(&form);
-        connect(t, &QTimer::timeout, &form, [t] {
-            auto *g = qobject_cast<Tgirisform *>(QApplication::activeModalWidget());
-            if (!g || !g->isVisible())
-                return;
-            t->stop();
-            g->findChild<QLineEdit *>(u"adi"_s)->setText(u"YONETICI"_s);
-            g->findChild<QLineEdit *>(u"sifre"_s)->setText(u"YONETICI1"_s);
-            g->findChild<QPushButton *>(u"Button1"_s)->click();
-        });
-        t->start(20);
+        girisYap(u"YONETICI"_s, u"YONETICI1"_s);
         QVERIFY(!form.Baslat());
         QVERIFY(acildi);
         QCOMPARE(vazgectenSonra, 1);

@@ -25,7 +25,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <optional>
 
@@ -70,33 +69,37 @@ class TstLogin : public QObject
         c.setPort(m_server.port());
     }
 
-    static Tgirisform *acikGiris()
-    {
-        return qobject_cast<Tgirisform *>(QApplication::activeModalWidget());
-    }
-
     // Types into the modal login once it is up and clicks "Giriş".
     // `sonra` runs right after the click: the place to queue the answer to the dialog the sign-in
     // ends with (queued earlier, it would answer the login window itself).
     static void girisYapinca(const QString &ad, const QString &sifre, bool hatirla = true,
                              std::function<void()> sonra = {})
     {
-        auto *t = new QTimer;
-        t->setInterval(20);
-        QObject::connect(t, &QTimer::timeout, t, [t, ad, sifre, hatirla, sonra] {
-            Tgirisform *g = acikGiris();
-            if (!g || !g->isVisible())
-                return;
-            t->stop();
-            t->deleteLater();
-            g->findChild<QLineEdit *>(u"adi"_s)->setText(ad);
-            g->findChild<QLineEdit *>(u"sifre"_s)->setText(sifre);
-            g->findChild<QCheckBox *>(u"benihatirla"_s)->setChecked(hatirla);
-            g->findChild<QPushButton *>(u"Button1"_s)->click();
-            if (sonra)
-                sonra();
-        });
-        t->start();
+        whenModal<Tgirisform>(
+            [ad, sifre, hatirla, sonra](Tgirisform *g) {
+                g->findChild<QLineEdit *>(u"adi"_s)->setText(ad);
+                g->findChild<QLineEdit *>(u"sifre"_s)->setText(sifre);
+                g->findChild<QCheckBox *>(u"benihatirla"_s)->setChecked(hatirla);
+                g->findChild<QPushButton *>(u"Button1"_s)->click();
+                if (sonra)
+                    sonra();
+            },
+            60000);
+    }
+
+    // With the ending replaced the login stays up after it has ended the program: close it then.
+    void sonlanincaGirisiKapat()
+    {
+        whenModalWidget(
+            u"Tgirisform after the end"_s,
+            [this](QWidget *w) {
+                auto *g = qobject_cast<Tgirisform *>(w);
+                if (!g || !m_sonlandir)
+                    return false;
+                g->reject();
+                return true;
+            },
+            120000, OnTimeout::GiveUp);
     }
 
     // Runs a login window for `diskSeri` with a typed name and password, answering the dialog it
@@ -109,31 +112,32 @@ class TstLogin : public QObject
         Oturum varsayilan;
         sunucuya(varsayilan.bagc());
         Tgirisform g(oturum ? oturum : &varsayilan);
-        // The answer is queued once a message shows over the login (queued earlier, it would
-        // answer the login window itself).
-        QTimer mesajBekleyici;
-        connect(&mesajBekleyici, &QTimer::timeout, &g, [&] {
-            QWidget *m = QApplication::activeModalWidget();
-            if (!m || m == &g || qobject_cast<Tdosyaindir *>(m))
-                return;
-            mesajBekleyici.stop();
-            *cevapOut = cevap = answerNextDialog(u"Tamam"_s, 60000);
-        });
         girisYapinca(ad, sifre, true, [&] {
-            if (cevapOut)
-                mesajBekleyici.start(2);
-        });
-        if (cevapOut) {
+            if (!cevapOut)
+                return;
+            // The answer is queued once a message shows over the login (queued earlier, it would
+            // answer the login window itself).
+            whenModalWidget(
+                u"a message over the login"_s,
+                [&](QWidget *m) {
+                    if (m == &g || qobject_cast<Tdosyaindir *>(m))
+                        return false;
+                    *cevapOut = cevap = answerNextDialog(u"Tamam"_s, 60000);
+                    return true;
+                },
+                60000, OnTimeout::Fail, &g);
             // Close the window once the dialog has been answered and the window is ready again.
-            auto *t = new QTimer(&g);
-            t->setInterval(20);
-            connect(t, &QTimer::timeout, &g, [&g, &cevap] {
-                if (cevap && (cevap->answered || cevap->failed) && QApplication::activeModalWidget() == &g
-                    && g.findChild<QPushButton *>(u"Button1"_s)->isEnabled())
+            whenModalWidget(
+                u"Tgirisform ready again after the message"_s,
+                [&](QWidget *m) {
+                    if (!cevap || !(cevap->answered || cevap->failed) || m != &g
+                        || !g.findChild<QPushButton *>(u"Button1"_s)->isEnabled())
+                        return false;
                     g.reject();
-            });
-            t->start();
-        }
+                    return true;
+                },
+                120000, OnTimeout::GiveUp, &g);
+        });
         return g.exec();
     }
 
@@ -192,18 +196,15 @@ private Q_SLOTS:
         QList<QUrl> acilan;
         Tformistekyeni::setAcici([&](const QUrl &u) { acilan << u; });
         // Close the request window when it shows.
-        QTimer kapatici;
         QString adres, baslik;
-        connect(&kapatici, &QTimer::timeout, this, [&] {
-            if (auto *w = qobject_cast<Tformistekyeni *>(QApplication::activeModalWidget())) {
+        whenModal<Tformistekyeni>(
+            [&](Tformistekyeni *w) {
                 adres = w->adres();
                 baslik = w->windowTitle();
                 w->findChild<QPushButton *>(u"Button1"_s)->click();
-            } else if (m_sonlandir && acikGiris()) {
-                acikGiris()->reject();
-            }
-        });
-        kapatici.start(20);
+            },
+            60000);
+        sonlanincaGirisiKapat();
         girisCalistir(u"BILINMEYEN 77"_s, u"X"_s, u"Y"_s);
         QCOMPARE(baslik, u"Telmora Otomotiv B2B İstek Formu"_s);
         QCOMPARE(adres, webKok() + u"/formmailgonder.aspx?carino=0&kullanici= &id=BILINMEYEN77"_s);
@@ -222,12 +223,7 @@ private Q_SLOTS:
                 mesaj = w->findChild<QLabel *>(u"sLabel1"_s)->text();
             return true;
         });
-        QTimer izleyici;
-        connect(&izleyici, &QTimer::timeout, this, [&] {
-            if (m_sonlandir && acikGiris())
-                acikGiris()->reject();
-        });
-        izleyici.start(20);
+        sonlanincaGirisiKapat();
         // The password typed is wrong: the version decides first.
         girisCalistir(u"DEMO-ESKI"_s, u"GUNCELLE"_s, u"YANLIS"_s);
         QVERIFY2(mesaj.endsWith(u"\r\nVersion: 4-3"_s), qPrintable(mesaj));
@@ -246,12 +242,7 @@ private Q_SLOTS:
         Tdosyaindir::setBaslatici([&](const QString &, const QStringList &) { return basladi = true; });
         QFile::remove(IndirmeKlasoru() + u"/TelmoraSetup.exe"_s);
         std::shared_ptr<DialogAnswer> cevap;
-        QTimer kapatici;
-        connect(&kapatici, &QTimer::timeout, this, [&] {
-            if (m_sonlandir && acikGiris())
-                acikGiris()->reject();
-        });
-        kapatici.start(20);
+        sonlanincaGirisiKapat();
         girisCalistir(u"DEMO-ESKI"_s, u"GUNCELLE"_s, u"GUNCELLE1"_s, &cevap);
         QVERIFY(cevap);
         QVERIFY2(cevap->answered, qPrintable(cevap->error));
@@ -370,12 +361,7 @@ private Q_SLOTS:
         });
         TForm1 form;
         form.bagc().setPort(m_server.port());
-        QTimer kapatici;
-        connect(&kapatici, &QTimer::timeout, this, [&] {
-            if (m_sonlandir && acikGiris())
-                acikGiris()->reject();
-        });
-        kapatici.start(20);
+        sonlanincaGirisiKapat();
         girisYapinca(u"SATICI"_s, u"SATICI1"_s);
         QCOMPARE(form.Baslat(), secildi);
         Tgirisform::setMasaAcici({});

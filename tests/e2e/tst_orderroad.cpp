@@ -10,6 +10,7 @@
 #include "catalogue/stoklistesisekmesi.h"
 #include "common/modaldialogs.h"
 #include "common/testserver.h"
+#include "common/xlsreadback.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/gridview.h"
@@ -25,11 +26,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -65,12 +63,6 @@ struct AnaPencere : TForm1 {
     SepetSekmesi *sepetSekmesi = TForm1::sepetSekmesi();
 
     QString sekmeBasligi(QWidget *w) const { return sPageControl1->tabText(sPageControl1->indexOf(w)); }
-};
-
-// Runs `f` on the next modal window of type T once it is shown; `f` closes it.
-template <class T> struct ModalSurucu {
-    std::shared_ptr<bool> calisti;
-    explicit ModalSurucu(std::function<void(T *)> f) : calisti(whenModal<T>(std::move(f))) {}
 };
 
 // Types text key by key, Turkish letters included.
@@ -318,7 +310,7 @@ void tst_OrderRoad::satirEkle_tutarVeTuslar()
         bool fiyattaEnterKapatmadi = false;
     };
     auto g = std::make_shared<Gozlem>();
-    ModalSurucu<Tstokayarinti> surucu([g](Tstokayarinti *d) {
+    auto surucu = whenModal<Tstokayarinti>([g](Tstokayarinti *d) {
         g->baslik = d->windowTitle();
         g->barkod = d->barkod->text();
         g->fiyatBasligi = d->Label2->text();
@@ -335,7 +327,7 @@ void tst_OrderRoad::satirEkle_tutarVeTuslar()
     });
     w->stokListesi->cxGrid1->setFocusedRow(r);
     w->stokListesi->S2->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(*surucu.calisti, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(*surucu, 20000);
     QVERIFY(bekle());
 
     QCOMPARE(g->baslik, u"Sepete Ekle"_s);
@@ -357,13 +349,13 @@ void tst_OrderRoad::satirEkle_tutarVeTuslar()
     const int kr = stokSatiri(true, true) >= 0 ? stokSatiri(true, true) : stokSatiri(false, true);
     if (kr >= 0) {
         auto basliklar = std::make_shared<QStringList>();
-        ModalSurucu<Tstokayarinti> kampanya([basliklar](Tstokayarinti *d) {
+        auto kampanya = whenModal<Tstokayarinti>([basliklar](Tstokayarinti *d) {
             *basliklar << d->Label2->text() << d->indirimoran->text();
             d->ParcaliTus2->click();
         });
         w->stokListesi->cxGrid1->setFocusedRow(kr);
         w->stokListesi->cxGrid1DBTableView1DblClick();
-        QTRY_VERIFY_WITH_TIMEOUT(*kampanya.calisti, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(*kampanya, 20000);
         QVERIFY(bekle());
         QCOMPARE(*basliklar, (QStringList{u"Kampanyalı Fiyat:"_s,
                                           u"Kampanyalı "_s + s.textValue(kr, alan(s, "INDIRIMYAZI"))}));
@@ -376,7 +368,7 @@ void tst_OrderRoad::ayniStok_sepetSatiriniDegistirir()
     const qint64 stokno = qint64(w->stok.doubleValue(r, alan(w->stok, "STOK_STOKNO")));
     auto adet = std::make_shared<int>(0);
     auto birim = std::make_shared<double>(0);
-    ModalSurucu<Tstokayarinti> surucu([adet, birim](Tstokayarinti *d) {
+    auto surucu = whenModal<Tstokayarinti>([adet, birim](Tstokayarinti *d) {
         *adet = d->adet->value();
         *birim = d->birimfiyat->value();
         d->adet->setValue(6);
@@ -384,7 +376,7 @@ void tst_OrderRoad::ayniStok_sepetSatiriniDegistirir()
     });
     w->stokListesi->cxGrid1->setFocusedRow(r);
     w->stokListesi->cxGrid1DBTableView1DblClick();
-    QTRY_VERIFY_WITH_TIMEOUT(*surucu.calisti, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(*surucu, 20000);
     QVERIFY(bekle());
     QCOMPARE(*adet, 4);
     QCOMPARE(*birim, w->sepet.doubleValue(0, alan(w->sepet, "BIRIMFIYAT")));
@@ -400,14 +392,14 @@ void tst_OrderRoad::vazgec_hicbirSeyGondermez()
     const QList<qint64> once = sunucuSepetStoklari();
     QSignalSpy yeniden(&w->sepet, &ClientDataSet::structureChanged);
     auto resim = std::make_shared<bool>(true);
-    ModalSurucu<Tstokayarinti> surucu([resim](Tstokayarinti *d) {
+    auto surucu = whenModal<Tstokayarinti>([resim](Tstokayarinti *d) {
         *resim = d->Image1->hasPicture();
         d->adet->setValue(3);
         d->ParcaliTus2->click();
     });
     w->stokListesi->cxGrid1->setFocusedRow(r);
     w->stokListesi->cxGrid1DBTableView1DblClick();
-    QTRY_VERIFY_WITH_TIMEOUT(*surucu.calisti, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(*surucu, 20000);
     QVERIFY(bekle());
     QVERIFY(!*resim); // no picture: the placeholder, and no message came before the dialog
     QCOMPARE(sunucuSepetStoklari(), once);
@@ -624,7 +616,7 @@ void tst_OrderRoad::gonder_onayliSiparis()
     QVERIFY(!t->lbluyarbakiye->text().isEmpty()); // this customer has an overdue balance
 
     auto ozet = std::make_shared<QStringList>();
-    ModalSurucu<TONAYSIP> onay([ozet](TONAYSIP *d) {
+    auto onay = whenModal<TONAYSIP>([ozet](TONAYSIP *d) {
         *ozet << d->Label2->text() << d->Label3->text();
         d->Button1->click();
     });
@@ -635,7 +627,7 @@ void tst_OrderRoad::gonder_onayliSiparis()
     t->aciklamagir->setPlainText(not_);
     t->Button1->setFocus();
     QTest::keyClick(t->teslimbox, Qt::Key_Return); // Enter elsewhere in the tab sends
-    QVERIFY(*onay.calisti);
+    QVERIFY(*onay);
     QVERIFY2(waitForAnswer(tamam), qPrintable(tamam->error));
     // The message names the new order on its second line.
     QCOMPARE(tamam->text.split(u"\r\n"_s).first(), u"Siparişiniz Gönderildi !"_s);
@@ -679,50 +671,37 @@ void tst_OrderRoad::sepet_excelKaydet()
     QVERIFY(w->sepet.rowCount() > 0);
     QTemporaryDir dir;
     const QString hedef = dir.filePath(u"sepet"_s);
-    ModalSurucu<QFileDialog> kaydet([hedef](QFileDialog *d) {
-        QCOMPARE(d->nameFilters(), QStringList{u"Excel (*.xls*)"_s});
-        d->selectFile(hedef);
-        QMetaObject::invokeMethod(d, "accept");
-    });
+    QStringList filtreler;
+    auto kaydet = answerFileDialog(hedef, &filtreler);
     t->Button2->click();
-    QVERIFY(*kaydet.calisti);
+    QVERIFY(*kaydet);
+    QCOMPARE(filtreler, QStringList{u"Excel (*.xls*)"_s});
     const QString dosya = hedef + u".xls"_s;
     QVERIFY(QFile::exists(dosya));
 
-    QString python;
-    for (const QString &aday : {u"/usr/bin/python3"_s, QStandardPaths::findExecutable(u"python3"_s)}) {
-        if (!aday.isEmpty() && QProcess::execute(aday, {u"-c"_s, u"import xlrd"_s}) == 0) {
-            python = aday;
-            break;
-        }
-    }
-    if (python.isEmpty())
-        QSKIP("python3 with the xlrd module (package python3-xlrd) is needed to read the workbook back");
-    QProcess py;
-    py.start(python, {u"-c"_s, u"import sys, json, xlrd\n"
-                                     "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                                     "print(json.dumps([s.row_values(r) for r in range(s.nrows)]))"_s,
-                            dosya});
-    QVERIFY(py.waitForFinished(30000));
-    QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
-    const QJsonArray satirlar = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+    SKIP_WITHOUT_XLS_READER();
+    QString hata;
+    const QJsonArray satirlar = xlsRows(dosya, &hata);
+    QVERIFY2(hata.isEmpty(), qPrintable(hata));
     // Header row, the lines, and the footer band as the last row.
     QCOMPARE(satirlar.size(), w->sepet.rowCount() + 2);
     const QStringList kolonlar = t->cxGrid2->visibleColumnsInViewOrder();
+    auto deger = [](const QJsonValue &hucre) { return hucre.toObject().value(u"v"_s); };
     const QJsonArray baslik = satirlar[0].toArray();
     QCOMPARE(baslik.size(), kolonlar.size());
     for (int c = 0; c < kolonlar.size(); ++c)
-        QCOMPARE(baslik[c].toString(), t->cxGrid2->column(kolonlar[c]).effectiveCaption());
+        QCOMPARE(deger(baslik[c]).toString(), t->cxGrid2->column(kolonlar[c]).effectiveCaption());
     const int barkod = kolonlar.indexOf(u"cxGridDBTableView1BARKOD"_s);
     const int miktar = kolonlar.indexOf(u"cxGridDBTableView1MIKTAR"_s);
     QVERIFY(barkod >= 0 && miktar >= 0);
     const QList<int> sira = t->cxGrid2->shownRows();
     for (int i = 0; i < sira.size(); ++i) {
         const QJsonArray hucre = satirlar[i + 1].toArray();
-        QCOMPARE(hucre[barkod].toString(), w->sepet.textValue(sira[i], alan(w->sepet, "BARKOD")));
-        QCOMPARE(hucre[miktar].toDouble(), w->sepet.doubleValue(sira[i], alan(w->sepet, "MIKTAR")));
+        QCOMPARE(deger(hucre[barkod]).toString(), w->sepet.textValue(sira[i], alan(w->sepet, "BARKOD")));
+        QCOMPARE(deger(hucre[miktar]).toDouble(), w->sepet.doubleValue(sira[i], alan(w->sepet, "MIKTAR")));
     }
-    QCOMPARE(satirlar.last().toArray()[miktar].toString(), t->cxGrid2->footerText(u"cxGridDBTableView1MIKTAR"_s));
+    QCOMPARE(deger(satirlar.last().toArray()[miktar]).toString(),
+             t->cxGrid2->footerText(u"cxGridDBTableView1MIKTAR"_s));
 }
 
 // Pictures of the windows for the documentation, written only when TELMORA_SCREENSHOT_DIR is set.
@@ -740,7 +719,7 @@ void tst_OrderRoad::ekranGoruntuleri()
     QVERIFY(w->grab().save(klasor + u"/stocklist-narrow.png"_s));
 
     const int r = stokSatiri(true, false);
-    ModalSurucu<Tstokayarinti> dialog([klasor](Tstokayarinti *d) {
+    auto dialog = whenModal<Tstokayarinti>([klasor](Tstokayarinti *d) {
         d->adet->setValue(3);
         QTest::qWait(100);
         d->grab().save(klasor + u"/linedialog.png"_s);
@@ -748,7 +727,7 @@ void tst_OrderRoad::ekranGoruntuleri()
     });
     w->stokListesi->cxGrid1->setFocusedRow(r + 1);
     w->stokListesi->cxGrid1DBTableView1DblClick();
-    QTRY_VERIFY_WITH_TIMEOUT(*dialog.calisti, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(*dialog, 20000);
     QVERIFY(bekle());
 
     for (int i = 0; i < 3; ++i)
@@ -766,13 +745,13 @@ void tst_OrderRoad::ekranGoruntuleri()
     QTest::qWait(200);
     QVERIFY(w->grab().save(klasor + u"/basket.png"_s));
 
-    ModalSurucu<TONAYSIP> onay([klasor](TONAYSIP *d) {
+    auto onay = whenModal<TONAYSIP>([klasor](TONAYSIP *d) {
         QTest::qWait(100);
         d->grab().save(klasor + u"/confirm.png"_s);
         d->Button2->click();
     });
     t->Button1->click();
-    QVERIFY(*onay.calisti);
+    QVERIFY(*onay);
 }
 
 QTEST_MAIN(tst_OrderRoad)

@@ -45,11 +45,6 @@ using telmora::server::Statement;
 
 namespace {
 
-template <class T> std::shared_ptr<bool> modalGelince(std::function<void(T *)> f, int ms = 30000)
-{
-    return whenModal<T>(std::move(f), ms);
-}
-
 // Types text key by key into the focused widget, Turkish letters included.
 void yaz(QWidget *w, const QString &metin)
 {
@@ -135,18 +130,20 @@ void tst_Program::girisAramaSepetSiparis()
     TForm1 form;
     form.bagc().setPort(m_sunucu.port());
     bool girisAcildi = false;
-    auto giris = modalGelince<Tgirisform>([&girisAcildi](Tgirisform *g) {
-        girisAcildi = true;
-        auto *adi = g->findChild<QLineEdit *>(u"adi"_s);
-        auto *sifre = g->findChild<QLineEdit *>(u"sifre"_s);
-        adi->clear();
-        adi->setFocus();
-        QTest::keyClicks(adi, u"MUSTERI"_s);
-        QTest::keyClick(adi, Qt::Key_Return);
-        sifre->clear();
-        QTest::keyClicks(sifre, u"MUSTERI1"_s);
-        QTest::keyClick(sifre, Qt::Key_Return);
-    });
+    auto giris = whenModal<Tgirisform>(
+        [&girisAcildi](Tgirisform *g) {
+            girisAcildi = true;
+            auto *adi = g->findChild<QLineEdit *>(u"adi"_s);
+            auto *sifre = g->findChild<QLineEdit *>(u"sifre"_s);
+            adi->clear();
+            adi->setFocus();
+            QTest::keyClicks(adi, u"MUSTERI"_s);
+            QTest::keyClick(adi, Qt::Key_Return);
+            sifre->clear();
+            QTest::keyClicks(sifre, u"MUSTERI1"_s);
+            QTest::keyClick(sifre, Qt::Key_Return);
+        },
+        30000);
     QVERIFY(form.Baslat());
     QVERIFY(girisAcildi);
     QCOMPARE(m_sonlandir, 0);
@@ -201,16 +198,18 @@ void tst_Program::girisAramaSepetSiparis()
         double kdvli = 0, tutar4 = 0;
     };
     auto g = std::make_shared<Gozlem>();
-    auto dialog = modalGelince<Tstokayarinti>([g](Tstokayarinti *d) {
-        g->baslik = d->windowTitle();
-        g->kdvli = d->kdvlifiyat;
-        d->adet->setFocus();
-        d->adet->setValue(4);
-        g->tutar4 = d->geneltutar->value();
-        d->resize(d->sizeHint().expandedTo(d->size()));
-        resimKaydet(d, u"program-linedialog.png"_s);
-        QTest::keyClick(d->adet, Qt::Key_Return);
-    });
+    auto dialog = whenModal<Tstokayarinti>(
+        [g](Tstokayarinti *d) {
+            g->baslik = d->windowTitle();
+            g->kdvli = d->kdvlifiyat;
+            d->adet->setFocus();
+            d->adet->setValue(4);
+            g->tutar4 = d->geneltutar->value();
+            d->resize(d->sizeHint().expandedTo(d->size()));
+            resimKaydet(d, u"program-linedialog.png"_s);
+            QTest::keyClick(d->adet, Qt::Key_Return);
+        },
+        30000);
     {
         // A real double-click on the row's description cell.
         QTableView *tablo = stokListesi->cxGrid1->tableView();
@@ -290,11 +289,13 @@ void tst_Program::girisAramaSepetSiparis()
     // "Gönder", "Evet" in the confirmation, then the message that it went.
     QString ozet;
     std::shared_ptr<DialogAnswer> tamam;
-    auto onay = modalGelince<TONAYSIP>([&ozet, &tamam](TONAYSIP *d) {
-        ozet = d->Label2->text();
-        d->Button1->click();
-        tamam = answerNextDialog(u"Tamam"_s, 30000);
-    });
+    auto onay = whenModal<TONAYSIP>(
+        [&ozet, &tamam](TONAYSIP *d) {
+            ozet = d->Label2->text();
+            d->Button1->click();
+            tamam = answerNextDialog(u"Tamam"_s, 30000);
+        },
+        30000);
     QTest::mouseClick(sepetSekmesi->Button1, Qt::LeftButton);
     QVERIFY(*onay);
     QVERIFY(tamam);

@@ -6,19 +6,17 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/picturelistview.h"
 
+#include "common/modaldialogs.h"
+#include "common/xlsreadback.h"
+
 #include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QApplication>
-#include <QFileDialog>
-#include <QTimer>
 #include <QHeaderView>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,30 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// An independent reader of the written workbook: each cell's type and value as JSON.
-const char readerScript[] = R"PY(
-import json, sys, xlrd
-book = xlrd.open_workbook(sys.argv[1])
-sh = book.sheet_by_index(0)
-rows = []
-for r in range(sh.nrows):
-    row = []
-    for c in range(sh.ncols):
-        cell = sh.cell(r, c)
-        if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
-            row.append(None)
-        elif cell.ctype == xlrd.XL_CELL_TEXT:
-            row.append({"t": "text", "v": cell.value})
-        elif cell.ctype == xlrd.XL_CELL_NUMBER:
-            row.append({"t": "number", "v": cell.value})
-        elif cell.ctype == xlrd.XL_CELL_DATE:
-            row.append({"t": "date", "v": "%04d-%02d-%02d" % xlrd.xldate_as_tuple(cell.value, book.datemode)[:3]})
-        else:
-            row.append({"t": "other"})
-    rows.append(row)
-json.dump(rows, sys.stdout)
-)PY";
 
 QByteArray png(const QColor &c, const QSize &size = QSize(40, 30))
 {
@@ -98,6 +72,7 @@ class TestGridExport : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanup() { clearDialogAnswers(); }
     void export_shownRowsVisibleColumnsTypedCells();
     void export_groupsExpandedWithFooters();
     void excelPath_forcesXls_data();
@@ -109,8 +84,6 @@ private Q_SLOTS:
     void sampleGrid_rendersLikeABusinessGrid();
 
 private:
-    QJsonArray readBack(const QString &path);
-    QString m_python;
     QTemporaryDir m_dir;
 };
 
@@ -118,27 +91,11 @@ void TestGridExport::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(m_dir.isValid());
-    QProcess p;
-    p.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import xlrd"_s});
-    if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        m_python = u"/usr/bin/python3"_s;
-}
-
-QJsonArray TestGridExport::readBack(const QString &path)
-{
-    QProcess p;
-    p.start(m_python, {u"-c"_s, QString::fromLatin1(readerScript), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning() << "reader failed:" << p.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
 }
 
 void TestGridExport::export_shownRowsVisibleColumnsTypedCells()
 {
-    if (m_python.isEmpty())
-        QSKIP("python3 with the xlrd module (package python3-xlrd) is needed to read the workbook back");
+    SKIP_WITHOUT_XLS_READER();
     ClientDataSet ds;
     fillBasket(ds);
     GridView grid;
@@ -155,7 +112,9 @@ void TestGridExport::export_shownRowsVisibleColumnsTypedCells()
 
     const QString path = m_dir.filePath(u"basket.xls"_s);
     QCOMPARE(grid.exportToXls(path), QString());
-    const QJsonArray rows = readBack(path);
+    QString error;
+    const QJsonArray rows = xlsRows(path, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(rows.size(), 4);   // captions, two rows, footer
     auto cell = [&](int r, int c) { return rows.at(r).toArray().at(c).toObject(); };
     const QStringList captions{u"Stok Açıklama"_s, u"Seç"_s, u"Sipariş Tarihi"_s, u"Miktar"_s, u"Net Tutar"_s};
@@ -166,7 +125,7 @@ void TestGridExport::export_shownRowsVisibleColumnsTypedCells()
     QCOMPARE(cell(1, 1).value(u"t"_s).toString(), u"number"_s);
     QCOMPARE(cell(1, 1).value(u"v"_s).toDouble(), 1.0);
     QCOMPARE(cell(1, 2).value(u"t"_s).toString(), u"date"_s);
-    QCOMPARE(cell(1, 2).value(u"v"_s).toString(), u"2024-03-02"_s);
+    QCOMPARE(cell(1, 2).value(u"v"_s), QJsonValue(QJsonArray{2024, 3, 2, 0, 0, 0}));
     QCOMPARE(cell(1, 4).value(u"t"_s).toString(), u"number"_s);
     QCOMPARE(cell(1, 4).value(u"v"_s).toDouble(), 1234.5);
     QCOMPARE(cell(2, 0).value(u"v"_s).toString(), u"Fren balatası"_s);
@@ -178,8 +137,7 @@ void TestGridExport::export_shownRowsVisibleColumnsTypedCells()
 
 void TestGridExport::export_groupsExpandedWithFooters()
 {
-    if (m_python.isEmpty())
-        QSKIP("python3 with the xlrd module (package python3-xlrd) is needed to read the workbook back");
+    SKIP_WITHOUT_XLS_READER();
     ClientDataSet ds;
     fillBasket(ds);
     GridView grid;
@@ -190,7 +148,9 @@ void TestGridExport::export_groupsExpandedWithFooters()
     grid.collapseAll();
     const QString path = m_dir.filePath(u"groups.xls"_s);
     QCOMPARE(grid.exportToXls(path), QString());
-    const QJsonArray rows = readBack(path);
+    QString error;
+    const QJsonArray rows = xlsRows(path, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     // Captions, then per group: its caption, its rows (expanded although collapsed on screen), its footer.
     QCOMPARE(rows.size(), 1 + (1 + 2 + 1) + (1 + 1 + 1));
     auto text = [&](int r, int c) { return rows.at(r).toArray().at(c).toObject().value(u"v"_s).toString(); };
@@ -220,27 +180,6 @@ void TestGridExport::excelPath_forcesXls()
     QCOMPARE(excelPath(chosen), expected);
 }
 
-// Answers the next save dialog with `name` (empty: cancels it); reports the dialog's filter.
-static void answerSaveDialog(const QString &name, QStringList *filters)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [name, filters, poll] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
-        *filters = dialog->nameFilters();
-        if (name.isEmpty()) {
-            dialog->reject();
-        } else {
-            dialog->selectFile(name);
-            static_cast<QDialog *>(dialog)->accept();   // QFileDialog::accept() checks the chosen name
-        }
-    };
-    QTimer::singleShot(10, *poll);
-}
-
 void TestGridExport::excelKaydet_saveDialogWritesXls()
 {
     ClientDataSet ds;
@@ -249,15 +188,15 @@ void TestGridExport::excelKaydet_saveDialogWritesXls()
     grid.setColumns(basketColumns());
     grid.attachDataSet(&ds);
     QStringList filters;
-    answerSaveDialog(m_dir.filePath(u"sepet.xlsx"_s), &filters);
+    answerFileDialog(m_dir.filePath(u"sepet.xlsx"_s), &filters);
     QVERIFY(ExcelKaydet(&grid, &grid));
     QCOMPARE(filters, QStringList{u"Excel (*.xls*)"_s});
     QVERIFY(QFileInfo::exists(m_dir.filePath(u"sepet.xls"_s)));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(u"sepet.xlsx"_s)));
-    if (!m_python.isEmpty())
-        QCOMPARE(readBack(m_dir.filePath(u"sepet.xls"_s)).size(), 4);
+    if (!xlsReader().isEmpty())
+        QCOMPARE(xlsRows(m_dir.filePath(u"sepet.xls"_s)).size(), 4);
 
-    answerSaveDialog(QString(), &filters);
+    answerFileDialog(QString(), &filters);
     QVERIFY(!ExcelKaydet(&grid, &grid));
     QVERIFY(!ExcelKaydet(nullptr, &grid));
 }

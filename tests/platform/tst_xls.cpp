@@ -1,8 +1,9 @@
 #include "platform/xls/xlswriter.h"
 
+#include "common/xlsreadback.h"
+
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
@@ -13,38 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
-// Every workbook is read back by an independent reader (python3-xlrd), which reports each cell's
-// type, value, number format and boldness as JSON.
-static const char readerScript[] = R"PY(
-import json, sys, xlrd
-book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-out = []
-for sh in book.sheets():
-    rows = []
-    for r in range(sh.nrows):
-        row = []
-        for c in range(sh.ncols):
-            cell = sh.cell(r, c)
-            if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
-                row.append({"t": "empty"})
-                continue
-            xf = book.xf_list[cell.xf_index]
-            item = {"fmt": book.format_map[xf.format_key].format_str,
-                    "bold": book.font_list[xf.font_index].weight >= 700}
-            if cell.ctype == xlrd.XL_CELL_TEXT:
-                item.update(t="text", v=cell.value)
-            elif cell.ctype == xlrd.XL_CELL_NUMBER:
-                item.update(t="number", v=cell.value)
-            elif cell.ctype == xlrd.XL_CELL_DATE:
-                item.update(t="date", v=list(xlrd.xldate_as_tuple(cell.value, book.datemode)))
-            else:
-                item.update(t="other")
-            row.append(item)
-        rows.append(row)
-    widths = {str(c): info.width for c, info in sh.colinfo_map.items()}
-    out.append({"name": sh.name, "rows": rows, "widths": widths})
-json.dump(out, sys.stdout)
-)PY";
+// Every workbook is read back by an independent reader (common/xlsreadback.h), which reports each
+// cell's type, value, number format and boldness.
 
 class TestXls : public QObject
 {
@@ -65,27 +36,16 @@ private Q_SLOTS:
 
 private:
     QJsonArray readBack(const XlsWriter &w);
-    QString m_python;
     QTemporaryDir m_dir;
 };
 
 void TestXls::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    for (const QString &candidate : {u"/usr/bin/python3"_s, QStandardPaths::findExecutable(u"python3"_s)}) {
-        if (candidate.isEmpty())
-            continue;
-        QProcess p;
-        p.start(candidate, {u"-c"_s, u"import xlrd"_s});
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
-            m_python = candidate;
-            break;
-        }
-    }
-    if (m_python.isEmpty())
-        QSKIP("python3 with the xlrd module (package python3-xlrd) is needed to read the workbooks back");
+    SKIP_WITHOUT_XLS_READER();
 }
 
+// Saves the workbook and reads it back; empty (with a warning) when either fails.
 QJsonArray TestXls::readBack(const XlsWriter &w)
 {
     static int n = 0;
@@ -95,13 +55,11 @@ QJsonArray TestXls::readBack(const XlsWriter &w)
         qWarning() << "save failed:" << err;
         return {};
     }
-    QProcess p;
-    p.start(m_python, {u"-c"_s, QString::fromLatin1(readerScript), path});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-        qWarning() << "reader failed:" << p.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    QString error;
+    const QJsonArray book = xlsSheets(path, &error);
+    if (!error.isEmpty())
+        qWarning() << error;
+    return book;
 }
 
 void TestXls::roundTrip_everyCellReadBack()

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -50,14 +49,15 @@ private Q_SLOTS:
         c.setPort(TestServer::freePort());
         // Any modal dialog that appears is recorded and closed, so a wrong one cannot hang the test.
         QStringList shown;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (QWidget *w = QApplication::activeModalWidget()) {
+        QObject scope;
+        whenModalWidget(
+            u"any dialog"_s,
+            [&shown](QWidget *w) {
                 shown << w->windowTitle();
                 w->close();
-            }
-        });
-        watch.start(20);
+                return false; // keep watching
+            },
+            60000, OnTimeout::GiveUp, &scope);
         QCOMPARE(BaglantiAc(c, false), false);
         QTest::qWait(100);
         QCOMPARE(shown, QStringList());
