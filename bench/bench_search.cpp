@@ -6,6 +6,7 @@
 // Starts telmora-server from the build tree with a fresh demo database; BENCH_SCALE sets the
 // catalogue size (20,000 items x scale, default 5).
 #include "catalogue/stoklistesisekmesi.h"
+#include "core/oturum.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasethelpers.h"
 #include "platform/grid/gridview.h"
@@ -135,9 +136,10 @@ void BM_Izgara(benchmark::State &state, QString kod)
     c.setPort(sunucuPortu);
     c.open();
     const std::string govde = c.post(yol(c), istek(kod)).body;
-    StokListesiSekmesi sekme(nullptr);
+    Oturum oturum;
+    ClientDataSet stok, sepet;
+    StokListesiSekmesi sekme(&oturum, &stok, &sepet);
     sekme.resize(1300, 700);
-    ClientDataSet stok;
     for (auto _ : state) {
         state.PauseTiming();
         auto ds = coz(govde);
@@ -145,7 +147,7 @@ void BM_Izgara(benchmark::State &state, QString kod)
         state.ResumeTiming();
         stok.takeContentFrom(*ds);
         sekme.cxGrid1->attachDataSet(&stok);
-        sekme.StokListesiDuzenle();
+        sekme.StokListesiDuzenle(1300);
         benchmark::DoNotOptimize(sekme.grab());
     }
     state.counters["rows"] = stok.rowCount();
