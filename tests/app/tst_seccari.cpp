@@ -283,6 +283,29 @@ private Q_SLOTS:
         }
     }
 
+    // "Bakiyelerini Göster" asks the session for the focused customer's balances; the main window
+    // opens them. No row, or a row without a customer number, asks nothing.
+    void bakiyeleriniGoster_odaktakiCari()
+    {
+        Oturum oturum;
+        Tseccari masa(&oturum);
+        QList<std::pair<QWidget *, qint32>> istek;
+        connect(&oturum, &Oturum::BakiyelerIstendi, &masa, [&istek](QWidget *sahip, qint32 carino) {
+            istek << std::pair{sahip, carino};
+        });
+        masa.B1->trigger();
+        QCOMPARE(istek.size(), 0);
+        musteriListesi(*masa.CARILER, {{42, u"120.09.042"_s, u"YILMAZ OTO"_s}, {0, u"120.00.000"_s, u"NUMARASIZ"_s}});
+        masa.cxGrid1->setFocusedRow(1);
+        masa.B1->trigger();
+        QCOMPARE(istek.size(), 0);
+        masa.cxGrid1->setFocusedRow(0);
+        masa.B1->trigger();
+        QCOMPARE(istek.size(), 1);
+        QCOMPARE(istek.first().first, static_cast<QWidget *>(&masa));
+        QCOMPARE(istek.first().second, 42);
+    }
+
     void vazgec_programiBitirir()
     {
         int bitti = 0;
