@@ -33,16 +33,22 @@ bool GifAnimator::loadGif(const QByteArray &bytes, QString *error)
     // show whatever part of a frame arrived.
     if (!bytes.endsWith(char(0x3B)))
         return fail(u"veri bozuk ya da eksik"_s);
+    // The logical screen, little-endian after the six signature bytes.
+    const auto le16 = [&bytes](int at) { return int(uchar(bytes[at])) | int(uchar(bytes[at + 1])) << 8; };
+    if (bytes.size() < 10)
+        return fail(u"veri bozuk ya da eksik"_s);
+    if (qint64(le16(6)) * le16(8) > MaxAnimationPixels)
+        return fail(u"resim çok büyük (%1 x %2)"_s.arg(le16(6)).arg(le16(8)));
     {
         // Read the first frame before showing anything, so a damaged file changes nothing.
         QBuffer probe;
         probe.setData(bytes);
         probe.open(QIODevice::ReadOnly);
         QImageReader reader(&probe, "gif");
-        const QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() > MaxPicturePixels)
-            return fail(u"resim çok büyük"_s);
-        if (reader.read().isNull()) {
+        const QImage first = reader.read();
+        if (!first.isNull() && qint64(first.width()) * first.height() > MaxAnimationPixels)
+            return fail(u"resim çok büyük (%1 x %2)"_s.arg(first.width()).arg(first.height()));
+        if (first.isNull()) {
             // Qt's text is English and technical: it goes to the log, the user reads a sentence.
             qWarning("GIF: %s", qPrintable(reader.errorString()));
             return fail(u"veri bozuk ya da eksik"_s);

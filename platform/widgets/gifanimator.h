@@ -12,6 +12,11 @@ class QMovie;
 // Drawing: stretched to the whole area, or at its own size centred (or at the top left).
 // With autoHeight the widget takes the picture's height (0 when empty).
 // Bytes that are not a readable GIF are refused with an error text; what was shown stays.
+// An animation whose screen is larger than MaxAnimationPixels is refused before any frame is read:
+// every frame is drawn on a picture of the whole screen, so a few bytes claiming a huge screen
+// would cost a huge picture per frame.
+inline constexpr qint64 MaxAnimationPixels = 3840LL * 2160;
+
 class GifAnimator : public QWidget
 {
     Q_OBJECT

@@ -63,12 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     check(error.isEmpty(), "a loaded GIF leaves no error", error);
     const QSize first = a.pictureSize();
-    check(qint64(first.width()) * first.height() <= MaxPicturePixels, "the first frame stays within the limit", error);
+    check(qint64(first.width()) * first.height() <= MaxAnimationPixels, "the first frame stays within the limit", error);
     // Every further frame, as the animation would play it; a damaged later frame ends the movie.
     QMovie *movie = a.movie();
     for (int i = 0; i < 256 && movie->jumpToNextFrame(); ++i) {
         const QImage frame = a.currentImage();
-        check(qint64(frame.width()) * frame.height() <= MaxPicturePixels, "a frame stays within the limit", error);
+        check(qint64(frame.width()) * frame.height() <= MaxAnimationPixels, "a frame stays within the limit", error);
     }
     QString pictureError;
     (void)decodePicture(bytes, &pictureError);

@@ -467,7 +467,12 @@ private Q_SLOTS:
         QTest::newRow("gif cut in the first frame") << gif.left(830) << u"gif"_s
                                                     << u"GIF resmi yüklenemedi: veri bozuk ya da eksik"_s;
         QTest::newRow("gif claiming 65535 x 65535") << lyingGif << u"gif"_s
-                                                    << u"GIF resmi yüklenemedi: veri bozuk ya da eksik"_s;
+                                                    << u"GIF resmi yüklenemedi: resim çok büyük (65535 x 65535)"_s;
+        // Found by fuzz_gif: a screen of 16 million pixels in 834 bytes cost a 64 MB picture per frame.
+        QByteArray wideGif = gif;
+        wideGif[6] = char(0x0C), wideGif[7] = char(0xFF), wideGif[8] = char(0xFF), wideGif[9] = 0;
+        QTest::newRow("gif claiming a 65292 x 255 screen") << wideGif << u"gif"_s
+                                                           << u"GIF resmi yüklenemedi: resim çok büyük (65292 x 255)"_s;
         QTest::newRow("gif cut in the last frame") << gif.chopped(20) << u"gif"_s
                                                    << u"GIF resmi yüklenemedi: veri bozuk ya da eksik"_s;
         QTest::newRow("a jpeg where a gif belongs") << jpeg << u"gif"_s << u"GIF resmi yüklenemedi: veri GIF biçiminde değil"_s;
