@@ -506,6 +506,7 @@ void tst_SiparisGecmisi::tekrarSiparis_tukenenAtlanir()
     }
     OncekiSiparislerSekmesi *o = w->oncekiSiparisler();
     sekmeyiGoster(o);
+    QVERIFY(!bakiyePenceresi()); // the balances window went with its tab
     QVERIFY(satiraOdaklan(o->cxGrid3, "IDNO", m_idno));
     auto soru = answerNextDialog(u"Evet"_s);
     auto sonuc = answerNextDialog(u"Tamam"_s, 30000);
