@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/TelmoraSanitize.cmake)
+
 # Common compile settings for every project target.
 function(telmora_target_defaults target)
   target_compile_definitions(${target} PRIVATE
@@ -33,7 +35,6 @@ function(telmora_add_test file)
     add_dependencies(${target} telmora-server)
   endif()
   add_test(NAME ${group}/${name} COMMAND ${target})
-  set_tests_properties(${group}/${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-    TIMEOUT 600 LABELS "${group};${T_LABELS}")
+  telmora_test_properties(${group}/${name})
+  set_tests_properties(${group}/${name} PROPERTIES TIMEOUT 600 LABELS "${group};${T_LABELS}")
 endfunction()
