@@ -431,6 +431,9 @@ Answer decodeAnswer(const MethodInfo &m, std::string_view body)
                         fail(QString::fromLatin1(m.name) + u" answer",
                              QStringLiteral("more than %1 result values").arg(n + 1));
                     if (i < n && !m.params[i].out) {
+                        // Skipped values are not parsed; a null is what the protocol sends.
+                        if (!item.is_null())
+                            fail(ordinalWhere(m, i), QStringLiteral("an in parameter's slot must be null"));
                         answer.values.emplace_back(std::monostate{});
                     } else if (i < n) {
                         answer.values.push_back(readValue(item, m.params[i].kind, nullptr, ordinalWhere(m, i)));
@@ -479,8 +482,12 @@ std::vector<Value> decodeRequest(const MethodInfo &m, std::string_view body)
                 if (i >= n)
                     fail(QString::fromLatin1(m.name),
                          QStringLiteral("more than %1 parameters").arg(n));
-                if (m.params[i].out)
+                if (m.params[i].out) {
+                    // Skipped values are not parsed; a null is what the protocol sends.
+                    if (!item.is_null())
+                        fail(ordinalWhere(m, i), QStringLiteral("an out parameter is sent as null"));
                     args.emplace_back(std::monostate{});
+                }
                 else
                     args.push_back(readValue(item, m.params[i].kind, "TSonucBilgisi", ordinalWhere(m, i)));
                 ++i;

@@ -9,6 +9,7 @@
 #include "remote/catalogue.h"
 #include "remote/wire.h"
 
+#include <QGuiApplication>
 #include <QString>
 
 #include <cstddef>
@@ -34,6 +35,16 @@ void check(bool ok, const char *what, const QByteArray &body)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Documents are drawn with fonts, so the server runs a GUI application without a display.
+    static int argc = 1;
+    static char name[] = "fuzz_request";
+    static char *argv[] = {name, nullptr};
+    static const QGuiApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
     static Storage storage(QStringLiteral(":memory:"));
     static Dispatcher dispatcher(storage);
     if (size == 0)

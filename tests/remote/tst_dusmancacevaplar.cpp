@@ -236,6 +236,10 @@ std::vector<Case> cases()
     wire("broken base64 in a stream", Call::Stream, ok(streamAnswer(4, R"({"size":4,"data":"JVB*Rg=="})")),
          "invalid base64");
     wire("stream without data", Call::Stream, ok(streamAnswer(4, R"({"size":4})")), "needs \"size\" and \"data\"");
+    wire("broken literal in an in parameter's slot", Call::Stream, ok(R"({"result":[nul,4,{"size":4,"data":"JVBERg=="}]})"),
+         "malformed JSON");
+    wire("value in an in parameter's slot", Call::Stream, ok(R"({"result":[7,4,{"size":4,"data":"JVBERg=="}]})"),
+         "slot must be null");
     wire("length out parameter as text", Call::Stream, ok(R"({"result":[null,"4",{"size":4,"data":"JVBERg=="}]})"),
          "expected an integer");
 

@@ -286,6 +286,10 @@ private Q_SLOTS:
         QTest::newRow("record with a text id and fields as an array") << u"SepetSayisi"_s
                                                          << QByteArray(R"({"_parameters":[{"type":"baglantiu.TSonucBilgisi","id":"x","fields":[]}]})")
                                                          << 400 << u"SepetSayisi"_s;
+        // Found by fuzz_request: a value in an out parameter's place was skipped without being parsed.
+        QTest::newRow("broken literal for an out parameter") << u"RaporGetir"_s
+                                                             << QByteArray(R"({"_parameters":[6,1,1,0,"F",0,18,nul]})") << 400
+                                                             << u"malformed JSON"_s;
         QTest::newRow("method name of 5000 letters") << QString(5000, u'M') << QByteArray(R"({"_parameters":[]})") << 404
                                                      << u"unknown method"_s;
     }
