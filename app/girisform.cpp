@@ -17,7 +17,7 @@
 #include "platform/widgets/upperlineedit.h"
 #include "remote/baglantiu.h"
 #include "remote/connection.h"
-#include "remote/servermethods1client.h"
+#include "remote/giris.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -87,14 +87,18 @@ QString hataMetni(const std::exception_ptr &e)
     }
 }
 
-// The sign-in's shared record: written by the background procedure, read by the continuation.
-struct GirisGorevi {
-    bool basarili = false;
-    QString hata;            // text of an error raised by the BuyukGetir call
-    TSonucBilgisi sonuc;
-};
 
 } // namespace
+
+// The sign-in's shared record: written by the background procedure, read by the continuation.
+struct GirisGorevi {
+    bool basarili = false;   // the sign-in call was answered
+    QString hata;            // text of an error raised by the sign-in call
+    TSonucBilgisi sonuc;     // Version and Varmi always; the account's record after a full success
+    bool sifreDogru = false;
+    bool aktif = false;
+    QString token;
+};
 
 void Tgirisform::setMasaAcici(MasaAcici acici)
 {
@@ -288,21 +292,23 @@ void Tgirisform::Devamet(const QString &ip)
     auto gorev = std::make_shared<GirisGorevi>();
     gorev->sonuc.Kopyala(*m_bilgim);
     std::shared_ptr<DSConnection> klon(m_bagim->clone());
-    const QString idsi = m_idsi;
+    const remote::GirisIstegi istek{m_idsi, m_adi->text(), m_sifre->text(), kProgramVersiyonu};
     const QUrl servis(m_kurulum.ipServisi);
     auto iptal = m_iptal;
-    // GirisYap
-    Async([gorev, klon, idsi, servis, iptal] {
+    // GirisYap: the server checks version, workstation, name and password, in the login's order.
+    Async([gorev, klon, istek, servis, iptal] {
         if (!BaglantiAc(*klon, false))
             return;
         try {
-            TServerMethods1Client client(klon.get());
-            TSonucBilgisi *hesap = client.BuyukGetir(idsi);
-            if (!hesap) {
-                gorev->hata = u"Sunucu bu bilgisayar için hesap bilgisi göndermedi."_s;
-                return;
-            }
-            gorev->sonuc.Kopyala(*hesap);
+            remote::GirisCevabi cevap = remote::GirisYap(*klon, istek);
+            if (cevap.basarili())
+                gorev->sonuc.Kopyala(*cevap.bilgi);
+            gorev->sonuc.FVersion = cevap.surum;
+            gorev->sonuc.FVarmi = cevap.varmi;
+            gorev->sonuc.FSIFRE.clear();
+            gorev->sifreDogru = cevap.sifreDogru;
+            gorev->aktif = cevap.aktif && cevap.basarili();
+            gorev->token = cevap.token;
         } catch (...) {
             gorev->hata = hataMetni(std::current_exception());
             return;
@@ -316,16 +322,16 @@ void Tgirisform::Devamet(const QString &ip)
         gorev->basarili = true;
     })->Await([self = QPointer<Tgirisform>(this), gorev] {
         if (self)
-            self->girisSonucu(gorev->basarili, gorev->hata, gorev->sonuc);
+            self->girisSonucu(*gorev);
     });
 }
 
-void Tgirisform::girisSonucu(bool basarili, const QString &hata, const TSonucBilgisi &sonuc)
+void Tgirisform::girisSonucu(const GirisGorevi &gorev)
 {
     animasyon(false);
-    if (!basarili) {
-        if (!hata.isEmpty()) {
-            QMessageBox box(QMessageBox::NoIcon, windowTitle(), hata, QMessageBox::NoButton, this);
+    if (!gorev.basarili) {
+        if (!gorev.hata.isEmpty()) {
+            QMessageBox box(QMessageBox::NoIcon, windowTitle(), gorev.hata, QMessageBox::NoButton, this);
             box.setDefaultButton(box.addButton(u"Tamam"_s, QMessageBox::AcceptRole));
             box.exec();
         }
@@ -333,7 +339,7 @@ void Tgirisform::girisSonucu(bool basarili, const QString &hata, const TSonucBil
         tekrarDene(m_adi);
         return;
     }
-    m_bilgim->Kopyala(sonuc);
+    m_bilgim->Kopyala(gorev.sonuc);
 
     if (m_bilgim->FVersion != kProgramVersiyonu) {
         Tdosyaindir indir(this, m_bilgim->FVersion, QUrl(m_kurulum.kurulumHost));
@@ -348,9 +354,11 @@ void Tgirisform::girisSonucu(bool basarili, const QString &hata, const TSonucBil
         Sonlandir();
         return;
     }
-    if (m_bilgim->FADI == m_adi->text() && m_bilgim->FSIFRE == m_sifre->text()) {
+    // The server compared name and password (exactly, letter case included) and told the rest.
+    if (gorev.sifreDogru) {
         AyarKaydet();
-        if (m_bilgim->FAKTIF == 1) {
+        if (gorev.aktif && m_bilgim->FAKTIF == 1) {
+            m_oturum->oturumAcildi(gorev.token);
             if (m_bilgim->FMusteriTipi == 1 || m_bilgim->FMusteriTipi == 2) {
                 const MasaAcici &acici = masaAcici();
                 if (acici && !acici(this, m_oturum)) {

@@ -17,9 +17,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TSonucBilgisi;
+struct GirisGorevi;
 
-// The login window. Looks up the public address, fetches the account of this workstation with
-// BuyukGetir (the typed name and password never leave the machine), and compares. Returns
+// The login window. Looks up the public address, then signs in: the server checks the program
+// version, the workstation, the typed name and password and the active flag, and answers each in
+// the order the window acts on them, with the account and a session token when all are right. Returns
 // Accepted after a successful sign-in; every other way out ends the process (update window,
 // request form, "Vazgeç", a customer choice not made).
 class Tgirisform : public QDialog
@@ -48,7 +50,7 @@ protected:
 
 private:
     void Devamet(const QString &ip);
-    void girisSonucu(bool basarili, const QString &hataMetni, const TSonucBilgisi &sonuc);
+    void girisSonucu(const GirisGorevi &gorev);
     void bosAlanUyarisi(QLineEdit *alan, const QString &metin);
     void tekrarDene(QLineEdit *secilecek);
     void animasyon(bool calisiyor);

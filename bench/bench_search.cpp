@@ -13,6 +13,7 @@
 #include "remote/baglantiu.h"
 #include "remote/catalogue.h"
 #include "remote/connection.h"
+#include "remote/giris.h"
 #include "remote/wire.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,22 @@ using namespace Qt::StringLiterals;
 namespace {
 QProcess *sunucu = nullptr;
 int sunucuPortu = 0;
+QString g_token;   // the demo customer's session token
+
+// Signs in as the demo customer; every call of the benchmarks carries the token.
+bool girisYap()
+{
+    DSConnection c;
+    c.setHostName(u"127.0.0.1"_s);
+    c.setPort(sunucuPortu);
+    try {
+        c.open();
+        g_token = remote::GirisYap(c, {u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, 3}).token;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "sign-in failed: %s\n", e.what());
+    }
+    return !g_token.isEmpty();
+}
 
 bool sunucuyuBaslat(const QString &klasor, int olcek)
 {
@@ -100,6 +117,7 @@ void BM_Sunucu(benchmark::State &state, QString kod)
     DSConnection c;
     c.setHostName(u"127.0.0.1"_s);
     c.setPort(sunucuPortu);
+    c.settings().token = g_token;
     c.open();
     const QByteArray govde = istek(kod);
     sunucununSuresi();
@@ -118,6 +136,7 @@ void BM_Cozme(benchmark::State &state, QString kod)
     DSConnection c;
     c.setHostName(u"127.0.0.1"_s);
     c.setPort(sunucuPortu);
+    c.settings().token = g_token;
     c.open();
     const std::string govde = c.post(yol(c), istek(kod)).body;
     int satir = 0;
@@ -134,6 +153,7 @@ void BM_Izgara(benchmark::State &state, QString kod)
     DSConnection c;
     c.setHostName(u"127.0.0.1"_s);
     c.setPort(sunucuPortu);
+    c.settings().token = g_token;
     c.open();
     const std::string govde = c.post(yol(c), istek(kod)).body;
     Oturum oturum;
@@ -164,6 +184,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "telmora-server did not start\n");
         return 1;
     }
+    if (!girisYap())
+        return 1;
     for (const auto &[ad, kod] : {std::pair{"broad", u"FREN"_s}, std::pair{"narrow", u"BALATASI ON DOBLO"_s}}) {
         benchmark::RegisterBenchmark((std::string("round_trip/") + ad).c_str(), BM_Sunucu, kod)->Unit(benchmark::kMillisecond)->Iterations(200);
         benchmark::RegisterBenchmark((std::string("decode/") + ad).c_str(), BM_Cozme, kod)->Unit(benchmark::kMillisecond);

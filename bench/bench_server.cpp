@@ -4,9 +4,12 @@
 //   TELMORA_BENCH_SCALE  catalogue multiplier (20,000 items each; default 50 = 1,000,000 items)
 //   TELMORA_BENCH_DB     database file, kept and reused between runs (default in the temp folder)
 
+#include "remote/giris.h"
 #include "server/demodata.h"
 #include "server/dispatcher.h"
 #include "server/methodserver.h"
+#include "server/sessions.h"
+#include "server/signin.h"
 #include "server/sqlitedb.h"
 #include "server/stocksearch.h"
 #include "server/storage.h"
@@ -27,6 +30,7 @@ namespace {
 
 Storage *g_storage = nullptr;
 int g_port = 0;
+httplib::Headers g_auth;   // the session token of the demo customer's sign-in
 QString g_code, g_oem, g_name;
 
 void searchBench(benchmark::State &state, const QString &text)
@@ -69,7 +73,7 @@ void BM_HttpSmallCall(benchmark::State &state)
     cli.set_tcp_nodelay(true);
     const std::string body = R"({"_parameters":[])";
     for (auto _ : state) {
-        auto res = cli.Post("/datasnap/rest/TServerMethods1/TeslimVer", R"({"_parameters":[]})", "application/json");
+        auto res = cli.Post("/datasnap/rest/TServerMethods1/TeslimVer", g_auth, R"({"_parameters":[]})", "application/json");
         if (!res || res->status != 200)
             state.SkipWithError("call failed");
     }
@@ -84,7 +88,7 @@ void BM_HttpStockSearch(benchmark::State &state)
     const std::string body = R"({"_parameters":[")" + g_name.toStdString()
                              + R"(",{"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":1,"FMusteriTipi":3}}]})";
     for (auto _ : state) {
-        auto res = cli.Post("/datasnap/rest/TServerMethods1/StokAraGetir", body, "application/json");
+        auto res = cli.Post("/datasnap/rest/TServerMethods1/StokAraGetir", g_auth, body, "application/json");
         if (!res || res->status != 200)
             state.SkipWithError("call failed");
     }
@@ -120,11 +124,26 @@ int main(int argc, char **argv)
         g_oem = st.text(1);
         g_name = QStringLiteral("FREN BALATASI DOBLO");
     }
-    Dispatcher dispatcher(storage);
-    MethodServer server(dispatcher, 8, false);
+    Sessions sessions(storage);
+    Dispatcher dispatcher(storage, sessions);
+    SignIn signIn(storage, sessions, {});
+    MethodServer server(dispatcher, signIn, 8, false);
     if (!server.listen("127.0.0.1", 0))
         return 1;
     g_port = server.port();
+    {
+        httplib::Client cli("127.0.0.1", g_port);
+        const remote::GirisIstegi req{QStringLiteral("DEMO-MUSTERI"), QStringLiteral("MUSTERI"), QStringLiteral("MUSTERI1"), 3};
+        const QByteArray body = req.toJson();
+        auto res = cli.Post((std::string("/datasnap/rest/") + remote::girisYolu).c_str(), body.constData(),
+                            std::size_t(body.size()), "application/json");
+        const QString token = res && res->status == 200 ? remote::GirisCevabi::fromJson(res->body).token : QString();
+        if (token.isEmpty()) {
+            std::fprintf(stderr, "sign-in as the demo customer failed\n");
+            return 1;
+        }
+        g_auth.emplace("Authorization", "Bearer " + token.toStdString());
+    }
 
     benchmark::RegisterBenchmark("search/exact_code", BM_SearchExactCode)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("search/oem_number", BM_SearchOemNumber)->Unit(benchmark::kMicrosecond);

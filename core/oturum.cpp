@@ -1,11 +1,24 @@
 #include "core/oturum.h"
 
+#include "core/sonlandir.h"
+#include "remote/giris.h"
+
 Oturum::Oturum(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("oturum"));
 }
 
-Oturum::~Oturum() = default;
+Oturum::~Oturum()
+{
+    SonIslemKaldir(this);
+}
+
+void Oturum::oturumAcildi(const QString &token)
+{
+    m_bagc.settings().token = token;
+    // A short wait: the end must not keep the user waiting for a server that does not answer.
+    SonIslemKur(this, [ayarlar = m_bagc.settings()] { remote::OturumuBitir(ayarlar, sonIslemSuresiMs / 2); });
+}
 
 void Oturum::isBasladi()
 {

@@ -16,6 +16,8 @@ class QWidget;
 // Thread contract: an object of the user-interface thread. `sbilgi` is written only there (the
 // sign-in's result, the desk's customer choice). Server calls never use `bagc` itself: a call
 // takes baglanti(), a fresh unopened clone, and kopya(), a copy of the record, onto its worker.
+// The sign-in's token lives in the settings of `bagc`, so every clone carries it; the process end
+// (Sonlandir) ends it on the server.
 class Oturum : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,10 @@ public:
     std::unique_ptr<DSConnection> baglanti() const { return m_bagc.clone(); }
     // A copy of the session record, for a server method that consumes its record argument.
     std::unique_ptr<TSonucBilgisi> kopya() const { return OturumKopyasi(m_sbilgi); }
+
+    // The sign-in succeeded: every call from now on carries `token`, and the process end ends it.
+    void oturumAcildi(const QString &token);
+    QString token() const { return m_bagc.settings().token; }
 
     // The desk wrote another customer into the session record.
     void cariSecildi() { Q_EMIT CariDegisti(); }

@@ -61,11 +61,13 @@ struct Limits {
 // refused from the headers, before the body is read; a body that grows past the limit (however it is
 // sent: chunked, compressed, without a length) or outlasts the time limit is cut off.
 httplib::Result exchange(httplib::Client &c, const char *method, const std::string &path, const QByteArray *content,
-                         std::string &body, Limits &limits)
+                         std::string &body, Limits &limits, const QString &token = {})
 {
     httplib::Request req;
     req.method = method;
     req.path = path;
+    if (!token.isEmpty())
+        req.set_header("Authorization", "Bearer " + token.toStdString());
     if (content) {
         req.body.assign(content->constData(), std::size_t(content->size()));
         req.set_header("Content-Type", "application/json");
@@ -186,7 +188,7 @@ DSConnection::Reply DSConnection::post(const QByteArray &path, const QByteArray 
         throw ConnectionError(QStringLiteral("Bağlantı açık değil"));
     Reply reply;
     Limits limits{m_settings.maxAnswerBytes, m_settings.answerTimeoutMs, {}};
-    const httplib::Result res = exchange(*m_client, "POST", path.toStdString(), &body, reply.body, limits);
+    const httplib::Result res = exchange(*m_client, "POST", path.toStdString(), &body, reply.body, limits, m_settings.token);
     if (limits.tooLarge) {
         close();
         const QString size = limits.announced >= 0 ? QStringLiteral("%1 bayt").arg(limits.announced)

@@ -26,6 +26,9 @@ struct DSConnectionSettings {
     QString DSProxyPort = QStringLiteral("8090"); // no proxy host is set, so no proxy is used
     bool LoginPrompt = false;
 
+    // The session token of the sign-in (docs/protocol.md); sent with every method call while set.
+    QString token;
+
     int connectTimeoutMs = 3000;
     int readTimeoutMs = 120000;   // long lists and rendered documents take a while
     int writeTimeoutMs = 30000;
@@ -69,8 +72,9 @@ public:
         int status = 0;
         std::string body;
     };
-    // POSTs a JSON body. Throws ConnectionError when not open or when the exchange fails, WireError
-    // when the answer is larger than maxAnswerBytes; the connection is closed then.
+    // POSTs a JSON body, with the session token when there is one. Throws ConnectionError when not
+    // open or when the exchange fails, WireError when the answer is larger than maxAnswerBytes; the
+    // connection is closed then.
     Reply post(const QByteArray &path, const QByteArray &body);
 
 private:

@@ -7,6 +7,37 @@
 
 namespace telmora::server {
 
+std::unique_ptr<TSonucBilgisi> sessionRecord(Database &db, const QString &workstation)
+{
+    auto rec = std::make_unique<TSonucBilgisi>();
+    rec->FBILGISAYARID = workstation;
+    rec->FVersion = 3;
+    Statement st(db, "SELECT k.sirano, k.adi, k.mail, k.musteritipi, k.carino, k.aktif, k.versiyon, "
+                     "COALESCE(c.cariadi, ''), COALESCE(c.carikod, ''), COALESCE(sp.saticino, 0), COALESCE(sp.adi, ''), "
+                     "COALESCE(sp.telefon, ''), COALESCE(sp.mail, '') FROM istasyon i JOIN kullanici k ON k.sirano = i.kullanici "
+                     "LEFT JOIN cari c ON c.carino = k.carino "
+                     "LEFT JOIN satici sp ON sp.saticino = CASE WHEN k.carino > 0 THEN c.saticino ELSE k.saticino END "
+                     "WHERE i.bilgisayarid = ?");
+    st.bind(1, workstation);
+    if (st.step()) {
+        rec->FVarmi = true;
+        rec->FSirano = st.int32(0);
+        rec->FADI = st.text(1);
+        rec->FKullanicimail = st.text(2);
+        rec->FMusteriTipi = st.int32(3);
+        rec->FCARINO = st.int32(4);
+        rec->FAKTIF = st.int32(5);
+        rec->FVersion = st.int32(6);
+        rec->FCariAdi = st.text(7);
+        rec->Fcarikod = st.text(8);
+        rec->FSaticiNo = st.int32(9);
+        rec->FSaticiAdi = st.text(10);
+        rec->FSaticiTelefon = st.text(11);
+        rec->FSaticiMail = st.text(12);
+    }
+    return rec;
+}
+
 double customerBalance(Database &db, qint32 carino)
 {
     Statement st(db, "SELECT COALESCE(SUM(borc - alacak), 0) FROM carihareket WHERE carino = ?");

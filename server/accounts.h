@@ -1,10 +1,18 @@
 #pragma once
 
+#include "remote/baglantiu.h"
+
 #include <QString>
+
+#include <memory>
 
 namespace telmora::server {
 
 class Database;
+
+// The session record of the account registered for a workstation: the account, its customer and
+// salesperson, no password. Varmi false and Version 3 for an unknown workstation.
+std::unique_ptr<TSonucBilgisi> sessionRecord(Database &db, const QString &workstation);
 
 // Balance of a customer's account: debits less credits (positive: the customer owes).
 double customerBalance(Database &db, qint32 carino);

@@ -2,11 +2,14 @@
 // previous orders with partial deliveries, invoices, collections and virtual-POS receipts.
 
 #include "demodata.h"
+#include "passwords.h"
 #include "pricing.h"
 #include "schema.h"
 #include "sqlitedb.h"
 
 #include <cmath>
+#include <future>
+#include <vector>
 
 namespace telmora::server {
 
@@ -122,12 +125,24 @@ void fillDemoAccounts(Database &db)
         Statement st(db, "INSERT INTO kullanici (adi, sifre, mail, musteritipi, carino, saticino, aktif, versiyon) "
                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         Statement ws(db, "INSERT INTO istasyon (bilgisayarid, kullanici, kayittarihi) VALUES (?, ?, ?)");
+        // Only hashes are stored; the handful of slow hashes runs on two threads.
+        const auto accounts = demoAccounts();
+        std::vector<QString> hashes(accounts.size());
+        {
+            auto half = std::async(std::launch::async, [&] {
+                for (std::size_t k = 0; k < accounts.size(); k += 2)
+                    hashes[k] = hashPassword(QString::fromLatin1(accounts[k].password));
+            });
+            for (std::size_t k = 1; k < accounts.size(); k += 2)
+                hashes[k] = hashPassword(QString::fromLatin1(accounts[k].password));
+            half.get();
+        }
         const int carino[] = {0, 0, 1, 2, 3, 4};
         const int salesperson[] = {1, 2, 1, 2, 3, 4};
         int i = 0;
         for (const DemoAccount &a : demoAccounts()) {
             const QString user = QString::fromLatin1(a.user);
-            st.bind(1, user).bind(2, QString::fromLatin1(a.password));
+            st.bind(1, user).bind(2, hashes[std::size_t(i)]);
             st.bind(3, user.toLower() + u"@ornekoto.com.tr");
             st.bind(4, a.customerType).bind(5, carino[i]).bind(6, salesperson[i]);
             st.bind(7, user == u"PASIF" ? 0 : 1).bind(8, user == u"GUNCELLE" ? 4 : 3);

@@ -1,6 +1,8 @@
 #include "dispatcher.h"
 
+#include "authorization.h"
 #include "servercall.h"
+#include "sessions.h"
 #include "sqlitedb.h"
 #include "storage.h"
 
@@ -37,17 +39,36 @@ Dispatcher::Reply failure(int status, const QString &text)
 
 } // namespace
 
-Dispatcher::Dispatcher(Storage &storage) : m_storage(storage) {}
+Dispatcher::Dispatcher(Storage &storage, Sessions &sessions) : m_storage(storage), m_sessions(sessions) {}
 
-Dispatcher::Reply Dispatcher::call(std::string_view method, std::string_view body)
+const QString &Dispatcher::noSessionText()
+{
+    static const QString text =
+        QStringLiteral("Oturum açılmamış ya da oturumun süresi dolmuş. Lütfen programı yeniden başlatıp giriş yapınız.");
+    return text;
+}
+
+Dispatcher::Reply Dispatcher::call(std::string_view method, std::string_view body, const QString &token)
 {
     const remote::MethodInfo *info = remote::findMethod(method);
     if (!info)
         return failure(404, u"unknown method " + QString::fromUtf8(method.data(), qsizetype(method.size())));
+    const remote::Method m = remote::Method(info->number - 1);
     try {
-        ServerContext ctx{m_storage};
-        const std::vector<remote::Value> answer = kHandlers[std::size_t(info->number - 1)](ctx, remote::decodeRequest(*info, body));
+        std::optional<Account> account;
+        if (!accessRule(m).open) {
+            account = m_sessions.check(token);
+            if (!account)
+                return failure(401, noSessionText());
+        }
+        std::vector<remote::Value> args = remote::decodeRequest(*info, body);
+        if (account)
+            authorize(m_storage.db(), *account, m, args);
+        ServerContext ctx{m_storage, account ? &*account : nullptr};
+        const std::vector<remote::Value> answer = kHandlers[std::size_t(m)](ctx, std::move(args));
         return {200, remote::encodeAnswer(*info, answer), QStringLiteral("ok")};
+    } catch (const Forbidden &e) {
+        return failure(403, e.text());
     } catch (const WireError &e) {
         return failure(400, e.message());
     } catch (const RecordFormatError &e) {

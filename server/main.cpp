@@ -3,7 +3,10 @@
 #include "demodata.h"
 #include "dispatcher.h"
 #include "methodserver.h"
+#include "passwords.h"
 #include "schema.h"
+#include "sessions.h"
+#include "signin.h"
 #include "storage.h"
 #include "webside.h"
 
@@ -79,8 +82,14 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Register a workstation ID for --account, then exit."), QStringLiteral("id"));
     const QCommandLineOption accountOpt(QStringLiteral("account"), QStringLiteral("User name for --register-workstation."),
                                         QStringLiteral("user"));
+    const QCommandLineOption limitOpt(QStringLiteral("signin-limit"),
+                                      QStringLiteral("Failed sign-ins per workstation and per address within the window."),
+                                      QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption windowOpt(QStringLiteral("signin-window"),
+                                       QStringLiteral("Seconds over which failed sign-ins are counted."), QStringLiteral("s"),
+                                       QStringLiteral("60"));
     parser.addOptions({dbOpt, demoOpt, scaleOpt, portOpt, webOpt, hostOpt, workersOpt, readTimeoutOpt, requestTimeoutOpt,
-                       writeTimeoutOpt, keepAliveOpt, keepAliveMaxOpt, quietOpt, registerOpt, accountOpt});
+                       writeTimeoutOpt, keepAliveOpt, keepAliveMaxOpt, quietOpt, registerOpt, accountOpt, limitOpt, windowOpt});
     parser.process(app);
 
     if (!parser.isSet(dbOpt))
@@ -117,6 +126,14 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("--%1 must be from %2 to %3").arg(b.option.names().first()).arg(b.min).arg(b.max));
     }
     const std::string host = parser.value(hostOpt).toStdString();
+    SignIn::Limits limits;
+    limits.failures = parser.value(limitOpt).toInt(&ok);
+    if (!ok || limits.failures < 1 || limits.failures > 1000)
+        return fail(QStringLiteral("--signin-limit must be from 1 to 1000"));
+    const int window = parser.value(windowOpt).toInt(&ok);
+    if (!ok || window < 1 || window > 86400)
+        return fail(QStringLiteral("--signin-window must be from 1 to 86400 seconds"));
+    limits.window = std::chrono::seconds(window);
 
     try {
         Storage storage(parser.value(dbOpt));
@@ -130,6 +147,8 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "demo data filled (%d items) in %lld ms\n", demoBaseItems * scale, t.elapsed());
             }
         }
+        if (const int n = storage.write([](Database &db) { return hashPlainPasswords(db); }))
+            std::fprintf(stderr, "%d plain-text passwords replaced by their hashes\n", n);
         if (parser.isSet(registerOpt)) {
             const QString id = parser.value(registerOpt).trimmed();
             const QString user = parser.value(accountOpt).trimmed();
@@ -141,8 +160,10 @@ int main(int argc, char *argv[])
             return 0;
         }
 
-        Dispatcher dispatcher(storage);
-        MethodServer server(dispatcher, workers, !parser.isSet(quietOpt), timeouts);
+        Sessions sessions(storage);
+        Dispatcher dispatcher(storage, sessions);
+        SignIn signIn(storage, sessions, limits);
+        MethodServer server(dispatcher, signIn, workers, !parser.isSet(quietOpt), timeouts);
         if (!server.listen(host, port))
             return fail(QStringLiteral("cannot listen on %1:%2").arg(QString::fromStdString(host)).arg(port));
 

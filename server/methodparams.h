@@ -7,6 +7,7 @@
 
 #include "remote/catalogue.h"
 
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -61,8 +62,17 @@ TELMORA_SERVER_METHODS(TM_SRV_PARAMS)
 #undef TM_SRV_KIND_OutDouble
 #undef TM_SRV_KIND_OutBool
 
-// The same lists by method at run time (index = catalogue number - 1).
-std::span<const ParamDecl> declaredParams(remote::Method m);
+// The same lists by method (index = catalogue number - 1), for checks over every method.
+inline constexpr std::array<std::span<const ParamDecl>, remote::methodCount> kDeclaredParams{{
+#define TM_SRV_PARAMS_OF(number, name, ...) MethodParams<remote::Method::name>::params,
+    TELMORA_SERVER_METHODS(TM_SRV_PARAMS_OF)
+#undef TM_SRV_PARAMS_OF
+}};
+
+constexpr std::span<const ParamDecl> declaredParams(remote::Method m)
+{
+    return kDeclaredParams[std::size_t(m)];
+}
 
 // What an accessor asks of a parameter.
 enum class ParamUse { Text, Int32, Double, Bool, Record, OutInteger, OutDouble, OutBool, OutText, Any, Nothing };

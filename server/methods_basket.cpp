@@ -2,6 +2,7 @@
 // selected lines; delivery and cargo choices.
 
 #include "orderlines.h"
+#include "sessions.h"
 #include "pricing.h"
 #include "schema.h"
 #include "servercall.h"
@@ -43,8 +44,9 @@ void putLine(Database &db, qint32 carino, const StockRow &r, double miktar, qint
 }
 
 // Adds a line, or raises the quantity of the customer's line for the same stock, so a stock is never
-// in one basket twice. Prices are the server's own for this customer; what the client sends as
-// price and rates is not trusted. 1 = done, 0 = unknown customer or stock.
+// in one basket twice; `verenid` is the token's account. Prices are the server's own for this
+// customer; what the client sends as price and rates is not trusted. 1 = done, 0 = unknown customer
+// or stock.
 qint64 addLine(ServerContext &ctx, const TSonucBilgisi &s, qint32 carino, qint32 stokno, double miktar, qint32 verenid)
 {
     return ctx.storage.write([&](Database &db) -> qint64 {
@@ -145,7 +147,8 @@ void SepetEkle(ServerContext &ctx, Call<Method::SepetEkle> &call)
     call.number("kdv", 0, 100);
     call.number("fiyat", 0, 1e9);
     call.number("indirim", 0, 100);
-    call.setResult(addLine(ctx, call.session("bilgim"), call.int32("carino"), call.int32("stokno"), miktar, call.int32("verenid")));
+    call.int32("verenid");
+    call.setResult(addLine(ctx, call.session("bilgim"), call.int32("carino"), call.int32("stokno"), miktar, ctx.account->sirano));
 }
 
 void SepetEkle2(ServerContext &ctx, Call<Method::SepetEkle2> &call)
@@ -154,7 +157,8 @@ void SepetEkle2(ServerContext &ctx, Call<Method::SepetEkle2> &call)
     call.number("kdv", 0, 100);
     call.number("fiyat", 0, 1e9);
     checkRates(call);
-    call.setResult(addLine(ctx, call.session("bilgim"), call.int32("carino"), call.int32("stokno"), miktar, call.int32("verenid")));
+    call.int32("verenid");
+    call.setResult(addLine(ctx, call.session("bilgim"), call.int32("carino"), call.int32("stokno"), miktar, ctx.account->sirano));
 }
 
 void SepetGuncelle(ServerContext &ctx, Call<Method::SepetGuncelle> &call)
@@ -216,8 +220,9 @@ void CikisGonder(ServerContext &, Call<Method::CikisGonder> &call)
 void SiparisKaydet(ServerContext &ctx, Call<Method::SiparisKaydet> &call)
 {
     call.session("BB");
+    call.int32("_verenid");   // who placed the order is the token's account, not what the call claims
     call.setResult(saveOrder(ctx, call.int32("_carino"), call.int32("_teslim"), call.int32("_kargo"), call.text("_aciklama"),
-                             call.int32("_verenid"), call.int32("_kargoyeni"))
+                             ctx.account->sirano, call.int32("_kargoyeni"))
                    > 0);
 }
 
@@ -278,7 +283,8 @@ void MobilSiparisKaydet(ServerContext &ctx, Call<Method::MobilSiparisKaydet> &ca
         call.setResult(qint64(0));
         return;
     }
-    call.setResult(qint64(saveOrder(ctx, call.int32("idnosu"), teslim, firm.int32(1), QStringLiteral("Mobil sipariş"), 0, firm.int32(0))));
+    call.setResult(qint64(saveOrder(ctx, call.int32("idnosu"), teslim, firm.int32(1), QStringLiteral("Mobil sipariş"),
+                                    ctx.account->sirano, firm.int32(0))));
 }
 
 void TeslimVer(ServerContext &ctx, Call<Method::TeslimVer> &call)

@@ -1,6 +1,7 @@
 // Catalogue methods: stock search and its variants, new and campaign items, pictures, groups.
 
 #include "schema.h"
+#include "sessions.h"
 #include "searchtext.h"
 #include "servercall.h"
 #include "sqltable.h"
@@ -89,7 +90,8 @@ void StokAra(ServerContext &ctx, Call<Method::StokAra> &call)
         call.refuse("carino", QStringLiteral("must be a customer number"));
     TSonucBilgisi s;
     s.FCARINO = carino;
-    s.FMusteriTipi = call.int32("satici") == 4 ? 4 : 3;
+    // `satici` claims the customer type; a dealer's token gets dealer prices whatever it claims.
+    s.FMusteriTipi = call.int32("satici") == 4 || ctx.account->customerType == 4 ? 4 : 3;
     call.setResult(search(ctx, call.text("kod"), s));
 }
 
@@ -125,6 +127,12 @@ void QuorinYenilerVer(ServerContext &ctx, Call<Method::QuorinYenilerVer> &call) 
 void YenilerVerMobile(ServerContext &ctx, Call<Method::YenilerVerMobile> &call) { call.setResult(newItems(ctx, call.int32("carino"))); }
 void YenilerVer2(ServerContext &ctx, Call<Method::YenilerVer2> &call) { call.setResult(newItems(ctx, call.int32("carino"))); }
 
+// `satici` claims the customer type; a dealer's token counts as type 4 whatever it claims.
+static qint32 claimedType(const ServerContext &ctx, qint32 satici)
+{
+    return ctx.account->customerType == 4 ? 4 : satici;
+}
+
 // `satici` carries the customer type: type 4 accounts get no campaign prices, so no campaign list.
 static remote::RawJson campaignItems(ServerContext &ctx, qint32 carino, qint32 customerType)
 {
@@ -135,10 +143,10 @@ static remote::RawJson campaignItems(ServerContext &ctx, qint32 carino, qint32 c
     return stockTable(loadStockWhere(db, "s.kampanya <> 0 AND s.kampfiyat > 0", terms, maxSearchRows));
 }
 
-void KampanyaliVer(ServerContext &ctx, Call<Method::KampanyaliVer> &call) { call.setResult(campaignItems(ctx, call.int32("cario"), call.int32("satici"))); }
-void KampanyaliVer2(ServerContext &ctx, Call<Method::KampanyaliVer2> &call) { call.setResult(campaignItems(ctx, call.int32("cario"), call.int32("satici"))); }
-void QuorinKampanyaliVer(ServerContext &ctx, Call<Method::QuorinKampanyaliVer> &call) { call.setResult(campaignItems(ctx, call.int32("cario"), call.int32("satici"))); }
-void KampanyaliVermMobil(ServerContext &ctx, Call<Method::KampanyaliVermMobil> &call) { call.setResult(campaignItems(ctx, call.int32("cario"), call.int32("satici"))); }
+void KampanyaliVer(ServerContext &ctx, Call<Method::KampanyaliVer> &call) { call.setResult(campaignItems(ctx, call.int32("cario"), claimedType(ctx, call.int32("satici")))); }
+void KampanyaliVer2(ServerContext &ctx, Call<Method::KampanyaliVer2> &call) { call.setResult(campaignItems(ctx, call.int32("cario"), claimedType(ctx, call.int32("satici")))); }
+void QuorinKampanyaliVer(ServerContext &ctx, Call<Method::QuorinKampanyaliVer> &call) { call.setResult(campaignItems(ctx, call.int32("cario"), claimedType(ctx, call.int32("satici")))); }
+void KampanyaliVermMobil(ServerContext &ctx, Call<Method::KampanyaliVermMobil> &call) { call.setResult(campaignItems(ctx, call.int32("cario"), claimedType(ctx, call.int32("satici")))); }
 
 void ResimVer5(ServerContext &ctx, Call<Method::ResimVer5> &call)
 {

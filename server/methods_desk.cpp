@@ -2,6 +2,7 @@
 // best-selling stocks, PDF reports; the customer card and tab counters.
 
 #include "accounts.h"
+#include "authorization.h"
 #include "orderlines.h"
 #include "pdfreport.h"
 #include "pricing.h"
@@ -22,8 +23,9 @@ namespace telmora::server::methods {
 namespace {
 
 // The customer list of the desk. `filter` is SQL over cari (alias c) with one optional parameter ?1.
-remote::RawJson customerTable(Database &db, const TSonucBilgisi &s, const char *filter, qint64 filterArg,
-                              const QString &search = {}, bool ownCustomersOnly = false)
+// Only customers within `scope`, the customers the caller may act for.
+remote::RawJson customerTable(Database &db, const Scope &scope, const char *filter, qint64 filterArg,
+                              const QString &search = {})
 {
     const QList<FieldDef> defs = fieldDefs({
         {"CARINO", FieldType::Int32},       {"CARIKOD", FieldType::Text, 25},   {"CARIADI", FieldType::Text, 100},
@@ -53,13 +55,10 @@ remote::RawJson customerTable(Database &db, const TSonucBilgisi &s, const char *
                     "(SELECT COUNT(*) FROM siparis o WHERE o.carino = c.carino AND o.durum = 5), "
                     "(SELECT COUNT(*) FROM siparis o WHERE o.carino = c.carino AND o.durum = 4) "
                     "FROM cari c LEFT JOIN satici sp ON sp.saticino = c.saticino WHERE (")
-        + filter + ") AND (?2 = 0 OR c.carino = ?2) AND (?3 = 0 OR c.saticino = ?3) ORDER BY c.cariadi";
+        + filter + ") AND " + scope.sql("c.carino", "c.saticino", 2) + " ORDER BY c.cariadi";
     Statement st(db, sql.c_str());
     st.bind(1, filterArg);
-    // Customer accounts (types 3 and 4) see only their own customer.
-    st.bind(2, s.FMusteriTipi >= 3 ? qint64(s.FCARINO > 0 ? s.FCARINO : -1) : qint64(0));
-    // The status lists of a salesperson (type 1) hold their own customers, as their counters do.
-    st.bind(3, ownCustomersOnly && s.FMusteriTipi == 1 ? qint64(std::max(s.FSaticiNo, qint32(-1))) : qint64(0));
+    scope.bind(st, 2);
     const QStringList words = searchWords(search);
     remote::TableWriter w(defs);
     while (st.step()) {
@@ -103,29 +102,33 @@ template <Method M> double dayArg(const Call<M> &call, std::type_identity_t<Para
 
 void CariAra(ServerContext &ctx, Call<Method::CariAra> &call)
 {
-    call.setResult(customerTable(ctx.storage.db(), call.session("bil"), "?1 = ?1", 0, call.text("aranan")));
+    call.session("bil");
+    call.setResult(customerTable(ctx.storage.db(), Scope::of(*ctx.account), "?1 = ?1", 0, call.text("aranan")));
 }
 
 void CariSepetVer(ServerContext &ctx, Call<Method::CariSepetVer> &call)
 {
-    const TSonucBilgisi &s = call.session("bil");
+    call.session("bil");
+    const Scope scope = Scope::of(*ctx.account);
     const qint32 n = call.int32("n");
     if (n == 1)
-        call.setResult(customerTable(ctx.storage.db(), s, "EXISTS (SELECT 1 FROM sepet b WHERE b.carino = c.carino) AND ?1 = ?1", 0));
+        call.setResult(customerTable(ctx.storage.db(), scope, "EXISTS (SELECT 1 FROM sepet b WHERE b.carino = c.carino) AND ?1 = ?1", 0));
     else if (n >= 2 && n <= 7)
-        call.setResult(customerTable(ctx.storage.db(), s,
-                                     "EXISTS (SELECT 1 FROM siparis o WHERE o.carino = c.carino AND o.durum = ?1)", n - 1,
-                                     QString(), true));
+        call.setResult(customerTable(ctx.storage.db(), scope,
+                                     "EXISTS (SELECT 1 FROM siparis o WHERE o.carino = c.carino AND o.durum = ?1)", n - 1));
     else
         call.refuse("n", QStringLiteral("must be a list number from 1 to 7"));
 }
 
 void SepetSayisi(ServerContext &ctx, Call<Method::SepetSayisi> &call)
 {
-    const TSonucBilgisi &s = call.session("bil");
-    // Customers with basket lines; a customer account sees only its own.
-    Statement st(ctx.storage.db(), "SELECT COUNT(DISTINCT carino) FROM sepet WHERE ?1 < 3 OR carino = ?2");
-    st.bind(1, qint64(s.FMusteriTipi)).bind(2, qint64(s.FCARINO));
+    call.session("bil");
+    // Customers with basket lines, among those the caller may act for.
+    const Scope scope = Scope::of(*ctx.account);
+    const std::string sql = "SELECT COUNT(DISTINCT c.carino) FROM sepet b JOIN cari c ON c.carino = b.carino WHERE "
+                            + scope.sql("c.carino", "c.saticino", 1);
+    Statement st(ctx.storage.db(), sql.c_str());
+    scope.bind(st, 1);
     st.step();
     call.setResult(st.int64(0));
 }
@@ -238,16 +241,18 @@ void RaporAlinanSiparisler(ServerContext &ctx, Call<Method::RaporAlinanSiparisle
             t.second = roundCents(t.second + a.vergiTutari);
         }
     }
+    const Scope scope = Scope::of(*ctx.account);
     const QByteArray sql = "SELECT COALESCE(sp.adi, ''), o.idno, o.carino, o.tarih, o.verenid, COALESCE(kt.adi, ''), "
                            "COALESCE(t.adi, ''), COALESCE(k.adi, 'MERKEZ'), c.carikod, c.cariadi, "
                            + orderStatusSql("o.durum")
                            + ", COALESCE(kf.adi, '') FROM siparis o JOIN cari c ON c.carino = o.carino "
                              "LEFT JOIN satici sp ON sp.saticino = c.saticino LEFT JOIN kullanici k ON k.sirano = o.verenid "
                              "LEFT JOIN teslim t ON t.id = o.teslimid LEFT JOIN kargotur kt ON kt.id = o.kargoid "
-                             "LEFT JOIN kargofirma kf ON kf.sirano = o.kargofirma WHERE o.tarih >= ? AND o.tarih < ? "
-                             "ORDER BY sp.adi, o.tarih";
+                             "LEFT JOIN kargofirma kf ON kf.sirano = o.kargofirma WHERE o.tarih >= ?1 AND o.tarih < ?2 AND "
+                           + QByteArray::fromStdString(scope.sql("c.carino", "c.saticino", 3)) + " ORDER BY sp.adi, o.tarih";
     Statement st(db, sql.constData());
     st.bind(1, from).bind(2, to);
+    scope.bind(st, 3);
     remote::TableWriter w(defs);
     while (st.step()) {
         const auto t = totals[st.int32(1)];
@@ -275,10 +280,14 @@ void RaporEnCokSatilanStoklar(ServerContext &ctx, Call<Method::RaporEnCokSatilan
         double miktar = 0, net = 0, vat = 0;
     };
     std::map<qint32, Sold> sold;
-    Statement l(ctx.storage.db(),
-                "SELECT l.stokno, s.barkodno, s.kod, s.adi, s.departman, l.miktar, l.birimfiyat, l.ind1, l.ind2, l.ind3, "
-                "l.ind4, l.kdv FROM siparissatir l JOIN stok s ON s.stokno = l.stokno WHERE l.tarih >= ? AND l.tarih < ?");
+    const Scope scope = Scope::of(*ctx.account);
+    const std::string sql = "SELECT l.stokno, s.barkodno, s.kod, s.adi, s.departman, l.miktar, l.birimfiyat, l.ind1, l.ind2, "
+                            "l.ind3, l.ind4, l.kdv FROM siparissatir l JOIN stok s ON s.stokno = l.stokno "
+                            "JOIN cari c ON c.carino = l.carino WHERE l.tarih >= ?1 AND l.tarih < ?2 AND "
+                            + scope.sql("c.carino", "c.saticino", 3);
+    Statement l(ctx.storage.db(), sql.c_str());
     l.bind(1, dayArg(call, "tarih1")).bind(2, dayArg(call, "tarih2") + 1);
+    scope.bind(l, 3);
     while (l.step()) {
         Sold &s = sold[l.int32(0)];
         s.barkod = QString::number(l.int64(1));
@@ -318,8 +327,10 @@ void RaporGetir(ServerContext &ctx, Call<Method::RaporGetir> &call)
     const qint32 raporno = call.int32("raporno");
     call.int32("bolum");
     call.int32("idno");
-    const QByteArray pdf = reportPdf(ctx.storage.db(), raporno, call.int32("carino"), call.text("saticiadi"),
-                                     dayArg(call, "tarih1"), dayArg(call, "tarih2"));
+    Database &db = ctx.storage.db();
+    const Scope scope = Scope::of(*ctx.account);
+    const QByteArray pdf = reportPdf(db, raporno, call.int32("carino"), call.text("saticiadi"), dayArg(call, "tarih1"),
+                                     dayArg(call, "tarih2"), [&](qint32 carino) { return scope.mayActFor(db, carino); });
     call.setOut("size", qint64(pdf.size()));
     call.setResult(pdf);
 }
@@ -331,7 +342,7 @@ void MobilCariBilgisiGetir(ServerContext &ctx, Call<Method::MobilCariBilgisiGeti
     const QString id = call.text("_idsi");
     // The customer of the account registered for the workstation, or customer `sirano` when given.
     Statement st(db, "SELECT c.carino, c.il, c.fax1, COALESCE(sp.mail, ''), COALESCE(sp.adi, ''), c.cariadi, c.email, "
-                     "c.vergidairesi, c.yetkili, c.altgrup, c.tel2, COALESCE(k.sifre, ''), c.gsm, c.tel1, c.adres2, c.adres1, "
+                     "c.vergidairesi, c.yetkili, c.altgrup, c.tel2, '', c.gsm, c.tel1, c.adres2, c.adres1, "
                      "c.ulke, c.anagrup, c.vergino, COALESCE(k.mail, ''), c.ozelkod, COALESCE(k.adi, ''), "
                      "COALESCE(sp.telefon, ''), c.carikod, c.fax2, c.ilce FROM cari c "
                      "LEFT JOIN istasyon i ON i.bilgisayarid = ?2 "
@@ -357,7 +368,7 @@ void MobilCariBilgisiGetir(ServerContext &ctx, Call<Method::MobilCariBilgisiGeti
     card->FYETKILI = st.text(8);
     card->FAltGrup = st.text(9);
     card->FTEL2 = st.text(10);
-    card->FSIFRE = st.text(11);
+    card->FSIFRE = st.text(11);   // passwords are not given out (only their hashes are kept)
     card->FGSM = st.text(12);
     card->FTEL1 = st.text(13);
     card->FADRES2 = st.text(14);
@@ -383,7 +394,11 @@ void MobilCariBilgisiGetir(ServerContext &ctx, Call<Method::MobilCariBilgisiGeti
 
 void CarileriVer(ServerContext &ctx, Call<Method::CarileriVer> &call)
 {
-    Statement st(ctx.storage.db(), "SELECT carino, carikod, cariadi FROM cari ORDER BY carikod");
+    const Scope scope = Scope::of(*ctx.account);
+    const std::string sql = "SELECT c.carino, c.carikod, c.cariadi FROM cari c WHERE " + scope.sql("c.carino", "c.saticino", 1)
+                            + " ORDER BY c.carikod";
+    Statement st(ctx.storage.db(), sql.c_str());
+    scope.bind(st, 1);
     QJsonArray list;
     while (st.step())
         list.append(QJsonObject{{QStringLiteral("CARINO"), st.int32(0)},

@@ -1,6 +1,7 @@
 // Session, messages and media: the sign-in record, marquee, banners, announcements and adverts,
 // documents, exchange rates and mails to the wholesaler (into the outbox).
 
+#include "accounts.h"
 #include "remote/mobilstokunit.h"
 #include "schema.h"
 #include "servercall.h"
@@ -125,40 +126,11 @@ void ReverseString(ServerContext &, Call<Method::ReverseString> &call)
     call.setResult(r);
 }
 
-// The sign-in record of a workstation: Varmi false (and version 3, so the client shows the request
-// page) when the workstation is not registered.
+// The sign-in record of a workstation, without the password: Varmi false (and version 3, so the
+// client shows the request page) when the workstation is not registered.
 void BuyukGetir(ServerContext &ctx, Call<Method::BuyukGetir> &call)
 {
-    const QString id = call.text("idsi");
-    auto rec = std::make_unique<TSonucBilgisi>();
-    rec->FBILGISAYARID = id;
-    rec->FVersion = 3;
-    Statement st(ctx.storage.db(),
-                 "SELECT k.sirano, k.adi, k.sifre, k.mail, k.musteritipi, k.carino, k.aktif, k.versiyon, "
-                 "COALESCE(c.cariadi, ''), COALESCE(c.carikod, ''), COALESCE(sp.saticino, 0), COALESCE(sp.adi, ''), "
-                 "COALESCE(sp.telefon, ''), COALESCE(sp.mail, '') FROM istasyon i JOIN kullanici k ON k.sirano = i.kullanici "
-                 "LEFT JOIN cari c ON c.carino = k.carino "
-                 "LEFT JOIN satici sp ON sp.saticino = CASE WHEN k.carino > 0 THEN c.saticino ELSE k.saticino END "
-                 "WHERE i.bilgisayarid = ?");
-    st.bind(1, id);
-    if (st.step()) {
-        rec->FVarmi = true;
-        rec->FSirano = st.int32(0);
-        rec->FADI = st.text(1);
-        rec->FSIFRE = st.text(2);
-        rec->FKullanicimail = st.text(3);
-        rec->FMusteriTipi = st.int32(4);
-        rec->FCARINO = st.int32(5);
-        rec->FAKTIF = st.int32(6);
-        rec->FVersion = st.int32(7);
-        rec->FCariAdi = st.text(8);
-        rec->Fcarikod = st.text(9);
-        rec->FSaticiNo = st.int32(10);
-        rec->FSaticiAdi = st.text(11);
-        rec->FSaticiTelefon = st.text(12);
-        rec->FSaticiMail = st.text(13);
-    }
-    call.setResult(remote::RecordPtr(std::move(rec)));
+    call.setResult(remote::RecordPtr(sessionRecord(ctx.storage.db(), call.text("idsi"))));
 }
 
 void DuyuruVer(ServerContext &ctx, Call<Method::DuyuruVer> &call) { call.setResult(screenTable(ctx.storage.db(), 0)); }

@@ -2,8 +2,11 @@
 
 #include "dispatcher.h"
 #include "guardedhttpserver.h"
+#include "sessions.h"
+#include "signin.h"
 
 #include "remote/catalogue.h"
+#include "remote/giris.h"
 #include "remote/wire.h"
 
 #include <httplib.h>
@@ -17,12 +20,13 @@ namespace telmora::server {
 
 struct MethodServer::Private {
     Dispatcher &dispatcher;
+    SignIn &signIn;
     bool log;
     GuardedHttpServer http;
     std::thread listener;
     int port = 0;
 
-    Private(Dispatcher &d, bool l) : dispatcher(d), log(l) {}
+    Private(Dispatcher &d, SignIn &s, bool l) : dispatcher(d), signIn(s), log(l) {}
 
     void logLine(const std::string &method, qint64 ms, const QString &outcome)
     {
@@ -41,8 +45,8 @@ static void setJson(httplib::Response &res, int status, const QByteArray &body)
     res.set_content(body.constData(), std::size_t(body.size()), "application/json; charset=utf-8");
 }
 
-MethodServer::MethodServer(Dispatcher &dispatcher, int workers, bool log, const Timeouts &timeouts)
-    : d(std::make_unique<Private>(dispatcher, log))
+MethodServer::MethodServer(Dispatcher &dispatcher, SignIn &signIn, int workers, bool log, const Timeouts &timeouts)
+    : d(std::make_unique<Private>(dispatcher, signIn, log))
 {
     auto &http = d->http;
     http.new_task_queue = [workers] { return new httplib::ThreadPool(std::size_t(std::max(1, workers))); };
@@ -67,9 +71,31 @@ MethodServer::MethodServer(Dispatcher &dispatcher, int workers, bool log, const 
         QElapsedTimer timer;
         timer.start();
         const std::string method = req.matches[1];
-        const Dispatcher::Reply reply = d->dispatcher.call(method, req.body);
+        const Dispatcher::Reply reply =
+            d->dispatcher.call(method, req.body, bearerToken(req.get_header_value("Authorization")));
         setJson(res, reply.status, reply.body);
         d->logLine(method, timer.elapsed(), reply.outcome);
+    });
+
+    // The sign-in and the end of a session, outside the method catalogue (docs/protocol.md).
+    http.Post(std::string("/datasnap/rest/") + remote::girisYolu, [this](const httplib::Request &req, httplib::Response &res) {
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            const SignIn::Outcome out = d->signIn.signIn(req.body, QString::fromStdString(req.remote_addr));
+            setJson(res, 200, out.answer.toJson());
+            d->logLine("oturum/giris", timer.elapsed(), out.log);
+        } catch (const WireError &e) {
+            setJson(res, 400, remote::encodeError(e.message()));
+            d->logLine("oturum/giris", timer.elapsed(), e.message());
+        }
+    });
+    http.Post(std::string("/datasnap/rest/") + remote::cikisYolu, [this](const httplib::Request &req, httplib::Response &res) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool ended = d->signIn.signOut(bearerToken(req.get_header_value("Authorization")));
+        setJson(res, 200, ended ? QByteArray(R"({"bitti":true})") : QByteArray(R"({"bitti":false})"));
+        d->logLine("oturum/cikis", timer.elapsed(), ended ? QStringLiteral("ok") : QStringLiteral("no live session"));
     });
 
     // The handshake a connection opens with: one real round trip, answered at once.

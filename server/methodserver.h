@@ -8,6 +8,7 @@
 namespace telmora::server {
 
 class Dispatcher;
+class SignIn;
 
 // How long a client may keep a worker (see GuardedHttpServer). A worker serves one connection at a
 // time, so these bound how long slow or idle clients can keep others waiting.
@@ -20,7 +21,8 @@ struct MethodServerTimeouts {
 };
 
 // The method endpoint over HTTP/1.1: POST /datasnap/rest/TServerMethods1/<Method> with
-// {"_parameters":[...]}; GET anywhere under /datasnap/rest/ is the connection handshake.
+// {"_parameters":[...]} and "Authorization: Bearer <token>"; POST /datasnap/rest/oturum/giris and
+// /oturum/cikis sign in and out; GET anywhere under /datasnap/rest/ is the connection handshake.
 // One log line per call on standard error (method, milliseconds, outcome).
 //
 // Requests are read within the bounds of GuardedHttpServer: the body limit, the timeouts below; a
@@ -36,7 +38,7 @@ public:
 
     using Timeouts = MethodServerTimeouts;
 
-    explicit MethodServer(Dispatcher &dispatcher, int workers = 8, bool log = true, const Timeouts &timeouts = {});
+    MethodServer(Dispatcher &dispatcher, SignIn &signIn, int workers = 8, bool log = true, const Timeouts &timeouts = {});
     ~MethodServer();
     MethodServer(const MethodServer &) = delete;
     MethodServer &operator=(const MethodServer &) = delete;

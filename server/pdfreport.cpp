@@ -89,7 +89,8 @@ QByteArray receiptPdf(Database &db, qint32 sirano)
     return htmlToPdf(title, html);
 }
 
-QByteArray reportPdf(Database &db, qint32 raporno, qint32 carino, const QString &salesperson, double from, double to)
+QByteArray reportPdf(Database &db, qint32 raporno, qint32 carino, const QString &salesperson, double from, double to,
+                     const std::function<bool(qint32 carino)> &shown)
 {
     const double today = std::floor(dayNumberNow());
     if (raporno == 6 && carino > 0) {
@@ -123,6 +124,8 @@ QByteArray reportPdf(Database &db, qint32 raporno, qint32 carino, const QString 
         Statement c(db, "SELECT carino, carikod, cariadi, vade FROM cari ORDER BY carikod");
         double sum = 0, sumOverdue = 0;
         while (c.step()) {
+            if (!shown(c.int32(0)))
+                continue;
             const double bal = customerBalance(db, c.int32(0));
             const double over = overdueAmount(db, c.int32(0), std::floor(from));
             if (std::fabs(bal) < 0.005)

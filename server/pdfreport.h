@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace telmora::server {
 
 class Database;
@@ -14,8 +16,10 @@ class Database;
 QByteArray receiptPdf(Database &db, qint32 sirano);
 
 // Reports of the salesperson desk: 6 with a customer = customer summary; 6 without one = the
-// receivables due dates of all customers; 7 = purchase/sales table of a customer between two dates.
-QByteArray reportPdf(Database &db, qint32 raporno, qint32 carino, const QString &salesperson, double from, double to);
+// receivables due dates of the customers `shown` lets through; 7 = purchase/sales table of a
+// customer between two dates.
+QByteArray reportPdf(Database &db, qint32 raporno, qint32 carino, const QString &salesperson, double from, double to,
+                     const std::function<bool(qint32 carino)> &shown);
 
 // Any HTML rendered to an A4 PDF.
 QByteArray htmlToPdf(const QString &title, const QString &html);

@@ -114,7 +114,7 @@ CREATE TABLE IF NOT EXISTS cari (
 CREATE TABLE IF NOT EXISTS kullanici (
   sirano      INTEGER PRIMARY KEY,
   adi         TEXT NOT NULL UNIQUE,
-  sifre       TEXT NOT NULL,
+  sifre       TEXT NOT NULL,   -- Argon2id hash (passwords.h), never the password
   mail        TEXT NOT NULL DEFAULT '',
   musteritipi INTEGER NOT NULL CHECK (musteritipi BETWEEN 1 AND 4),
   carino      INTEGER NOT NULL DEFAULT 0,
@@ -127,6 +127,15 @@ CREATE TABLE IF NOT EXISTS istasyon (
   bilgisayarid TEXT PRIMARY KEY,
   kullanici    INTEGER NOT NULL REFERENCES kullanici(sirano),
   kayittarihi  REAL NOT NULL DEFAULT 0
+);
+
+-- Session tokens: a digest of each token (never the token), its account and its end (Unix seconds).
+CREATE TABLE IF NOT EXISTS oturum (
+  ozet      TEXT PRIMARY KEY,
+  kullanici INTEGER NOT NULL REFERENCES kullanici(sirano),
+  istasyon  TEXT NOT NULL,
+  acilis    INTEGER NOT NULL,
+  bitis     INTEGER NOT NULL
 );
 
 CREATE TABLE IF NOT EXISTS teslim (

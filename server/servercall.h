@@ -104,9 +104,13 @@ public:
     [[noreturn]] void refuse(Name<ParamUse::Any> p, const QString &why) const { refuseAt(p.ordinal(), why); }
 };
 
-// What every method implementation works with.
+struct Account;
+
+// What every method implementation works with: the storage and the account of the call's token
+// (nullptr only for a method open without one).
 struct ServerContext {
     Storage &storage;
+    const Account *account = nullptr;
 };
 
 // One function per catalogue method, in namespace methods; the dispatch table is built from the

@@ -7,6 +7,7 @@
 #include "remote/servermethods1client.h"
 
 #include "common/modaldialogs.h"
+#include "common/demogiris.h"
 #include "common/testserver.h"
 
 #include <QApplication>
@@ -66,9 +67,12 @@ class TstTabLoad : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(m_server.start(false), qPrintable(m_server.errorString()));
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
         m_bagc.setHostName(m_server.host());
         m_bagc.setPort(m_server.port());
+        TSonucBilgisi bilgi;
+        QString hata;
+        QVERIFY2(demoGirisi(m_bagc, bilgi, u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, &hata), qPrintable(hata));
         setBaglantiBekleme([](int) {});   // count the 11 attempts without waiting
     }
     void cleanup() { clearDialogAnswers(); }

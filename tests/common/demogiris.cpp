@@ -2,7 +2,7 @@
 
 #include "remote/baglantiu.h"
 #include "remote/connection.h"
-#include "remote/servermethods1client.h"
+#include "remote/giris.h"
 
 #include <exception>
 
@@ -12,14 +12,21 @@ bool demoGirisi(DSConnection &bag, TSonucBilgisi &bilgi, const QString &istasyon
     auto c = bag.clone();
     try {
         c->open();
-        TServerMethods1Client istemci(c.get());
-        const TSonucBilgisi *hesap = istemci.BuyukGetir(istasyon);
-        if (!hesap || !hesap->FVarmi || hesap->FADI != adi || hesap->FSIFRE != sifre) {
+        const remote::GirisCevabi cevap = remote::GirisYap(*c, {istasyon, adi, sifre, 3});
+        if (!cevap.basarili()) {
             if (hata)
-                *hata = QStringLiteral("the server does not know %1 as %2").arg(istasyon, adi);
+                *hata = QStringLiteral("the server refuses %1 at %2: version %3, workstation %4, password %5, active %6, wait %7 s")
+                            .arg(adi, istasyon)
+                            .arg(cevap.surum)
+                            .arg(cevap.varmi)
+                            .arg(cevap.sifreDogru)
+                            .arg(cevap.aktif)
+                            .arg(cevap.bekle);
             return false;
         }
-        bilgi.Kopyala(*hesap);
+        bilgi.Kopyala(*cevap.bilgi);
+        bilgi.FBILGISAYARID = istasyon;
+        bag.settings().token = cevap.token;
     } catch (const std::exception &e) {
         if (hata)
             *hata = QString::fromUtf8(e.what());

@@ -6,7 +6,8 @@ class DSConnection;
 class TSonucBilgisi;
 
 // The session of a demo account as the program's sign-in leaves it: `bilgi` filled from the
-// server for workstation `istasyon` and `bag` ready for that account's calls. `adi` and `sifre` are
+// server's sign-in for workstation `istasyon` and `bag` carrying the session token, so its calls
+// (and those of its clones) are made as that account. `adi` and `sifre` are
 // the account's user name and password (README.md lists the demo accounts); `bag` must point at
 // the server. False (with *hata) when the server refuses or cannot be reached.
 //

@@ -21,6 +21,7 @@
 #include "server/sqlitedb.h"
 
 #include "common/modaldialogs.h"
+#include "common/demogiris.h"
 #include "common/testserver.h"
 
 #include <httplib.h>
@@ -67,7 +68,10 @@ public:
         auto ilet = [this](const httplib::Request &req, httplib::Response &res, bool post) {
             httplib::Client c("127.0.0.1", m_hedef);
             c.set_read_timeout(120, 0);
-            auto r = post ? c.Post(req.path, req.body, "application/json") : c.Get(req.path);
+            httplib::Headers basliklar;
+            if (req.has_header("Authorization"))
+                basliklar.emplace("Authorization", req.get_header_value("Authorization"));
+            auto r = post ? c.Post(req.path, basliklar, req.body, "application/json") : c.Get(req.path);
             if (!r) {
                 res.status = 502;
                 return;
@@ -83,6 +87,7 @@ public:
             }
             ilet(req, res, true);
         });
+        m_sunucu.Post(R"(/datasnap/rest/oturum/\w+)", [ilet](const httplib::Request &req, httplib::Response &res) { ilet(req, res, true); });
         m_sunucu.Get(R"(/datasnap/rest/.*)", [ilet](const httplib::Request &req, httplib::Response &res) { ilet(req, res, false); });
         m_port = m_sunucu.bind_to_any_port("127.0.0.1");
         if (m_port <= 0)
@@ -175,6 +180,7 @@ class TstDesk : public QObject
     int m_sonlandir = 0;
     std::optional<SonlandirKancasi> m_kanca;
     TSonucBilgisi m_satici;   // the salesperson's session record as the server gives it
+    QString m_token;          // and the session token of that sign-in
 
     qint64 sayi(const char *sql)
     {
@@ -201,6 +207,7 @@ class TstDesk : public QObject
         auto m = std::make_unique<Masa>();
         m->bag.setHostName(u"127.0.0.1"_s);
         m->bag.setPort(m_araci.port());
+        m->oturum.oturumAcildi(m_token);
         m->bilgi.Kopyala(m_satici);
         m->w = std::make_unique<Tseccari>(&m->oturum);
         m->w->SepetSayisiYaz();
@@ -249,12 +256,11 @@ private Q_SLOTS:
         DSConnection c;
         c.setHostName(u"127.0.0.1"_s);
         c.setPort(m_araci.port());
-        c.open();
-        TServerMethods1Client istemci(&c);
-        const TSonucBilgisi *hesap = istemci.BuyukGetir(u"DEMO-SATICI"_s);
-        QVERIFY(hesap && hesap->FVarmi);
-        QCOMPARE(hesap->FMusteriTipi, 1);
-        m_satici.Kopyala(*hesap);
+        QString hata;
+        QVERIFY2(demoGirisi(c, m_satici, u"DEMO-SATICI"_s, u"SATICI"_s, u"SATICI1"_s, &hata), qPrintable(hata));
+        QVERIFY(m_satici.FVarmi);
+        QCOMPARE(m_satici.FMusteriTipi, 1);
+        m_token = c.settings().token;
     }
 
     void init()
@@ -270,21 +276,23 @@ private Q_SLOTS:
         m_kanca.reset();
     }
 
-    // An empty or blank text lists every customer; blanks around a text go; the text reaches the
-    // server as the desk reads it, with a fresh copy of the session record each time.
+    // An empty or blank text lists every customer the salesperson may act for (their own); blanks
+    // around a text go; the text reaches the server as the desk reads it, with a fresh copy of the
+    // session record each time.
     void arama_data()
     {
         QTest::addColumn<QString>("yazilan");
         QTest::addColumn<bool>("tumDugmesi");
         QTest::addColumn<QString>("giden");
         QTest::addColumn<QString>("beklenenSql");
-        QTest::newRow("empty") << QString() << false << QString() << u"SELECT COUNT(*) FROM cari"_s;
-        QTest::newRow("blanks") << u"    "_s << false << QString() << u"SELECT COUNT(*) FROM cari"_s;
+        QTest::newRow("empty") << QString() << false << QString() << u"SELECT COUNT(*) FROM cari WHERE saticino = 2"_s;
+        QTest::newRow("blanks") << u"    "_s << false << QString() << u"SELECT COUNT(*) FROM cari WHERE saticino = 2"_s;
         QTest::newRow("all-customers button empties the text") << u"120.01"_s << true << QString()
-                                                                << u"SELECT COUNT(*) FROM cari"_s;
+                                                                << u"SELECT COUNT(*) FROM cari WHERE saticino = 2"_s;
         QTest::newRow("code with blanks") << u"  120.03.006 "_s << false << u"120.03.006"_s
                                           << u"SELECT COUNT(*) FROM cari WHERE carikod = '120.03.006'"_s;
-        QTest::newRow("city") << u"bursa"_s << false << u"BURSA"_s << u"SELECT COUNT(*) FROM cari WHERE il = 'BURSA'"_s;
+        QTest::newRow("city") << u"ankara"_s << false << u"ANKARA"_s
+                              << u"SELECT COUNT(*) FROM cari WHERE il = 'ANKARA' AND saticino = 2"_s;
     }
     void arama()
     {
@@ -335,8 +343,8 @@ private Q_SLOTS:
     // Nothing found, CARINO 0 or negative: "Seç" leaves the desk and the session as they are.
     void sec_gecersizSatirlar()
     {
-        calistir("INSERT OR IGNORE INTO cari (carino, carikod, cariadi) VALUES (0, 'SIFIR.000', 'SIFIRNO CARI'), "
-                 "(-4, 'SIFIR.004', 'SIFIRNO EKSI')");
+        calistir("INSERT OR IGNORE INTO cari (carino, carikod, cariadi, saticino) VALUES (0, 'SIFIR.000', 'SIFIRNO CARI', 2), "
+                 "(-4, 'SIFIR.004', 'SIFIRNO EKSI', 2)");
         auto m = masa();
         const QJsonObject once = alanlar(m->bilgi);
         ara(m->w.get(), u"HİÇBÖYLEBİRCARİYOK"_s);
@@ -386,7 +394,7 @@ private Q_SLOTS:
         QVERIFY2(yazilar.mid(0, 5) != QStringList(5, u"0"_s), "the demo data has orders in some state");
 
         // A new basket line and a changed order after opening: the captions stay.
-        calistir("INSERT INTO sepet (carino, stokno, miktar, birimfiyat, kdv, tarih) SELECT 3, MIN(stokno), 1, 10, 20, 45000 "
+        calistir("INSERT INTO sepet (carino, stokno, miktar, birimfiyat, kdv, tarih) SELECT 10, MIN(stokno), 1, 10, 20, 45000 "
                  "FROM stok; "
                  "UPDATE siparis SET durum = 6 WHERE idno = (SELECT MIN(idno) FROM siparis);");
         m_araci.temizle();
@@ -460,7 +468,8 @@ private Q_SLOTS:
         QVERIFY(form.Baslat());
         QVERIFY(masaAcildi);
         QCOMPARE(m_sonlandir, 0);
-        QCOMPARE(sayac, QString::number(sayi("SELECT COUNT(DISTINCT carino) FROM sepet")));
+        QCOMPARE(sayac, QString::number(sayi("SELECT COUNT(DISTINCT s.carino) FROM sepet s JOIN cari c ON c.carino = s.carino "
+                                             "WHERE c.saticino = 2")));
         QCOMPARE(form.sbilgi().FCARINO, 6);
         QCOMPARE(form.sbilgi().Fcarikod, kod);
         QCOMPARE(form.sbilgi().FCariAdi, ad);
@@ -567,7 +576,7 @@ private Q_SLOTS:
     {
         auto m = masa();
         m->w->resize(1280, 720);
-        ara(m->w.get(), u"BURSA"_s);
+        ara(m->w.get(), u"ANKARA"_s);
         QVERIFY(m->w->CARILER->rowCount() > 0);
         QVERIFY(QTest::qWaitForWindowExposed(m->w.get()));
         const QImage shot = m->w->grab().toImage();

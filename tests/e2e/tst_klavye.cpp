@@ -19,6 +19,7 @@
 #include "remote/servermethods1client.h"
 #include "server/sqlitedb.h"
 
+#include "common/demogiris.h"
 #include "common/testserver.h"
 
 #include <QApplication>
@@ -151,16 +152,13 @@ class TstKlavye : public QObject
         return QTest::qWaitFor([this] { return !w->sunucuBekleniyor(); }, 30000);
     }
 
-    TSonucBilgisi hesap(const QString &istasyon)
+    // Signs in as the demo account of the workstation; `bag` carries its session token after.
+    static TSonucBilgisi hesap(DSConnection &bag, const QString &istasyon, const QString &adi, const QString &sifre)
     {
-        DSConnection c;
-        c.setHostName(m_sunucu.host());
-        c.setPort(m_sunucu.port());
-        c.open();
-        TServerMethods1Client istemci(&c);
         TSonucBilgisi b;
-        if (TSonucBilgisi *h = istemci.BuyukGetir(istasyon))
-            b.Kopyala(*h);
+        QString hata;
+        if (!demoGirisi(bag, b, istasyon, adi, sifre, &hata))
+            qWarning("%s", qPrintable(hata));
         return b;
     }
 
@@ -228,7 +226,7 @@ private Q_SLOTS:
         w = std::make_unique<TForm1>();
         w->bagc().setHostName(m_sunucu.host());
         w->bagc().setPort(m_sunucu.port());
-        const TSonucBilgisi musteri = hesap(u"DEMO-MUSTERI"_s);
+        const TSonucBilgisi musteri = hesap(w->bagc(), u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s);
         QVERIFY(musteri.FVarmi);
         w->sbilgi().Kopyala(musteri);
         m_stok = w->stokListesi();
@@ -461,14 +459,14 @@ private Q_SLOTS:
         Oturum oturum;
         oturum.bagc().setHostName(m_sunucu.host());
         oturum.bagc().setPort(m_sunucu.port());
-        const TSonucBilgisi satici = hesap(u"DEMO-SATICI"_s);
+        const TSonucBilgisi satici = hesap(oturum.bagc(), u"DEMO-SATICI"_s, u"SATICI"_s, u"SATICI1"_s);
         QVERIFY(satici.FVarmi);
         oturum.sbilgi().Kopyala(satici);
         Tseccari masa(&oturum);
         masa.show();
         QVERIFY(QTest::qWaitForWindowActive(&masa));
         QCOMPARE(odak(), masa.NEdit1);
-        yaz(u"bursa"_s);
+        yaz(u"ankara"_s);   // a city with several of this salesperson's customers
         tus(Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return masa.bekleyenCagrilar() == 0; }, 30000));
         QVERIFY(masa.CARILER->rowCount() > 1);

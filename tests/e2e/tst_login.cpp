@@ -294,6 +294,9 @@ private Q_SLOTS:
             QCOMPARE(g.exec(), int(QDialog::Accepted));
             QCOMPARE(bilgi.FADI, u"MUSTERI"_s);
             QCOMPARE(bilgi.FDisip, u"127.0.0.1"_s);
+            // The server checked the password: the client holds a session token, never a password.
+            QCOMPARE(bilgi.FSIFRE, QString());
+            QCOMPARE(oturum.token().size(), 64);
         }
         {
             Tgirisform g(&oturum);

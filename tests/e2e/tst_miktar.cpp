@@ -4,6 +4,7 @@
 #include "app/tform1.h"
 #include "catalogue/stokayarinti.h"
 #include "catalogue/stoklistesisekmesi.h"
+#include "common/demogiris.h"
 #include "common/modaldialogs.h"
 #include "common/testserver.h"
 #include "platform/dataset/clientdataset.h"
@@ -103,11 +104,10 @@ void tst_Miktar::initTestCase()
     w = std::make_unique<AnaPencere>();
     w->bagc().setHostName(m_sunucu.host());
     w->bagc().setPort(m_sunucu.port());
+    QString hata;
+    QVERIFY2(demoGirisi(w->bagc(), w->sbilgi(), u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, &hata), qPrintable(hata));
     w->bagc().open();
     TServerMethods1Client istemci(&w->bagc());
-    TSonucBilgisi *hesap = istemci.BuyukGetir(u"DEMO-MUSTERI"_s);
-    QVERIFY(hesap && hesap->FVarmi);
-    w->sbilgi().Kopyala(*hesap);
     auto kopya = std::make_unique<TSonucBilgisi>();
     kopya->Kopyala(w->sbilgi());
     istemci.SepetHepsiniSil(std::move(kopya));

@@ -9,6 +9,7 @@
 #include "catalogue/stokayarintiislem.h"
 #include "catalogue/stoklistesisekmesi.h"
 #include "common/modaldialogs.h"
+#include "common/demogiris.h"
 #include "common/testserver.h"
 #include "common/xlsreadback.h"
 #include "platform/dataset/clientdataset.h"
@@ -119,12 +120,8 @@ void tst_OrderRoad::initTestCase()
     w = std::make_unique<AnaPencere>();
     w->bagc.setHostName(m_sunucu.host());
     w->bagc.setPort(m_sunucu.port());
-    w->bagc.open();
-    TServerMethods1Client istemci(&w->bagc);
-    TSonucBilgisi *hesap = istemci.BuyukGetir(u"DEMO-MUSTERI"_s);
-    QVERIFY(hesap && hesap->FVarmi);
-    w->sbilgi.Kopyala(*hesap);
-    w->bagc.close();
+    QString hata;
+    QVERIFY2(demoGirisi(w->bagc, w->sbilgi, u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, &hata), qPrintable(hata));
     w->resize(1300, 800);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));

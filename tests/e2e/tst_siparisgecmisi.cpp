@@ -539,6 +539,15 @@ void tst_SiparisGecmisi::masadan_bakiyelerEnBuyuk()
         QSet<qint32> carinolar;
     };
     auto g = std::make_shared<Gozlem>();
+    // The desk's customer 2 is within reach of salespeople only: ask as the senior salesperson,
+    // then go back to the customer's session.
+    struct OturumGeri {
+        DSConnection &bag;
+        QString token = bag.settings().token;
+        ~OturumGeri() { bag.settings().token = token; }
+    } geri{w->bagc()};
+    TSonucBilgisi yonetici;
+    QVERIFY(demoGirisi(w->bagc(), yonetici, u"DEMO-YONETICI"_s, u"YONETICI"_s, u"YONETICI1"_s));
     auto pencere = whenModal<Tbakiyesiparisler>([g](Tbakiyesiparisler *d) {
         QTest::qWaitFor([d] { return !d->yukleniyor(); }, 30000);
         g->enBuyuk = d->windowState() & Qt::WindowMaximized;

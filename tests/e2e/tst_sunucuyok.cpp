@@ -8,6 +8,7 @@
 #include "catalogue/stokayarintiislem.h"
 #include "catalogue/stoklistesisekmesi.h"
 #include "common/modaldialogs.h"
+#include "common/demogiris.h"
 #include "common/testserver.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/grid/gridview.h"
@@ -97,11 +98,9 @@ private Q_SLOTS:
         m_form->bagc().setPort(m_sunucu.port());
         {
             auto c = m_form->oturum()->baglanti();
-            c->open();
-            TServerMethods1Client istemci(c.get());
-            const TSonucBilgisi *hesap = istemci.BuyukGetir(u"DEMO-MUSTERI"_s);
-            QVERIFY(hesap && hesap->FVarmi);
-            m_form->sbilgi().Kopyala(*hesap);
+            QString hata;
+            QVERIFY2(demoGirisi(*c, m_form->sbilgi(), u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, &hata), qPrintable(hata));
+            m_form->oturum()->oturumAcildi(c->settings().token);
         }
         {
             telmora::server::Database db(m_sunucu.databasePath());

@@ -1,9 +1,12 @@
 // Request bodies as the server turns them into a call: the first byte picks the method (catalogue
 // index modulo the method count), the rest is the body given to Dispatcher::call over an empty
-// in-memory database. The dispatcher never throws; its answer is either a 200 that the client's own
+// in-memory database, with the session token of its one account (customer type 2, so every
+// customer is within reach and the bodies get past the authorization into the methods). The dispatcher never throws; its answer is either a 200 that the client's own
 // decoder reads back, or a failure status with an {"error":"text"} body.
 
 #include "server/dispatcher.h"
+#include "server/sessions.h"
+#include "server/sqlitedb.h"
 #include "server/storage.h"
 
 #include "remote/catalogue.h"
@@ -18,7 +21,9 @@
 #include <cstdlib>
 #include <string_view>
 
+using telmora::server::Database;
 using telmora::server::Dispatcher;
+using telmora::server::Sessions;
 using telmora::server::Storage;
 
 namespace {
@@ -46,14 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     (void)app;
     static Storage storage(QStringLiteral(":memory:"));
-    static Dispatcher dispatcher(storage);
+    static Sessions sessions(storage);
+    static Dispatcher dispatcher(storage, sessions);
+    static const QString token = [] {
+        storage.write([](Database &db) {
+            db.execScript("INSERT INTO kullanici (sirano, adi, sifre, musteritipi) VALUES (1, 'FUZZ', '', 2)");
+        });
+        return sessions.open(1, QStringLiteral("FUZZ"));
+    }();
     if (size == 0)
         return 0;
     const auto methods = remote::serverMethods();
     const remote::MethodInfo &m = methods[data[0] % methods.size()];
     const std::string_view body(reinterpret_cast<const char *>(data + 1), size - 1);
 
-    const Dispatcher::Reply reply = dispatcher.call(m.name, body);
+    const Dispatcher::Reply reply = dispatcher.call(m.name, body, token);
     const std::string_view answer(reply.body.constData(), std::size_t(reply.body.size()));
     if (reply.status == 200) {
         try {
@@ -65,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         return 0;
     }
-    check(reply.status == 400 || reply.status == 404 || reply.status == 500 || reply.status == 503,
+    check(reply.status == 400 || reply.status == 403 || reply.status == 404 || reply.status == 500 || reply.status == 503,
           "a failure status the protocol names", reply.body);
     const QString text = remote::decodeError(answer, reply.status);
     check(!text.startsWith(QStringLiteral("Sunucu hatası (HTTP")) && !text.isEmpty(),

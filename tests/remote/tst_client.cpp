@@ -1,6 +1,9 @@
 // TServerMethods1Client against the real reference server on loopback.
 
+#include "common/demogiris.h"
 #include "common/testserver.h"
+#include "server/authorization.h"
+#include "server/sqlitedb.h"
 #include "platform/dataset/clientdataset.h"
 #include "remote/connection.h"
 #include "remote/records.h"
@@ -8,6 +11,9 @@
 #include "remote/streamread.h"
 
 #include <QTest>
+
+#include <algorithm>
+#include <map>
 
 using namespace remote;
 using namespace Qt::StringLiterals;
@@ -52,6 +58,7 @@ class TestClient : public QObject
     DSConnection bagc;
     TSonucBilgisi sbilgi; // the signed-in customer's session record
     qint32 stokno = 0;    // a stock that has a picture
+    std::map<telmora::server::Names, qint64> kendi; // a number of each kind of the customer's own things
 
     std::unique_ptr<TSonucBilgisi> kopya() const
     {
@@ -66,15 +73,31 @@ private Q_SLOTS:
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         bagc.setHostName(server.host());
         bagc.setPort(server.port());
+        QString hata;
+        QVERIFY2(demoGirisi(bagc, sbilgi, u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s, &hata), qPrintable(hata));
         bagc.open();
-
-        TServerMethods1Client client(&bagc);
-        const TSonucBilgisi *giris = client.BuyukGetir(u"DEMO-MUSTERI"_s);
-        QVERIFY(giris);
-        sbilgi.Kopyala(*giris);
-        sbilgi.FBILGISAYARID = u"DEMO-MUSTERI"_s;
         QVERIFY(sbilgi.FVarmi);
         QVERIFY(sbilgi.FCARINO > 0);
+        {
+            // Numbers of things of the signed-in customer, for the arguments that name them.
+            telmora::server::Database db(server.databasePath());
+            auto ilk = [&](const char *sql) {
+                telmora::server::Statement st(db, sql);
+                st.bind(1, sbilgi.FCARINO);
+                return st.step() ? st.int64(0) : qint64(0);
+            };
+            using telmora::server::Names;
+            kendi[Names::Invoice] = ilk("SELECT MIN(idno) FROM fatura WHERE carino = ?");
+            kendi[Names::Collection] = ilk("SELECT MIN(t.idno) FROM tahsilat t JOIN sanalpos p ON p.tahsilat = t.idno WHERE t.carino = ?");
+            kendi[Names::Receipt] = ilk("SELECT MIN(p.sirano) FROM tahsilat t JOIN sanalpos p ON p.tahsilat = t.idno WHERE t.carino = ?");
+            kendi[Names::BasketLine] = ilk("SELECT MIN(sirano) FROM sepet WHERE carino = ?");
+            kendi[Names::Order] = ilk("SELECT MIN(idno) FROM siparis WHERE carino = ?");
+            kendi[Names::OrderLine] = ilk("SELECT MIN(sirano) FROM siparissatir WHERE carino = ?");
+            for (const auto &[ne, no] : kendi)
+                QVERIFY2(no > 0, telmora::server::namesText(ne));
+        }
+
+        TServerMethods1Client client(&bagc);
 
         const auto stok = client.StokAraGetir(u"FREN"_s, kopya());
         QVERIFY(stok && stok->rowCount() > 0);
@@ -227,7 +250,14 @@ private Q_SLOTS:
 
     void commands_createdOnFirstUseAndReused()
     {
-        TServerMethods1Client client(&bagc);
+        // The senior salesperson may read the sign-in record of every workstation.
+        DSConnection yonetici;
+        yonetici.setHostName(server.host());
+        yonetici.setPort(server.port());
+        TSonucBilgisi bilgi;
+        QVERIFY(demoGirisi(yonetici, bilgi, u"DEMO-YONETICI"_s, u"YONETICI"_s, u"YONETICI1"_s));
+        yonetici.open();
+        TServerMethods1Client client(&yonetici);
         QCOMPARE(client.command(Method::BuyukGetir), nullptr);
         const TSonucBilgisi *first = client.BuyukGetir(u"DEMO-MUSTERI"_s);
         const DSCommand *cmd = client.command(Method::BuyukGetir);
@@ -268,6 +298,14 @@ private Q_SLOTS:
             const QByteArray name = QByteArray(p.name).toLower();
             if (p.out) {
                 args.emplace_back(std::monostate{});
+                continue;
+            }
+            // An argument that names a thing of a customer names one of the signed-in customer's.
+            const auto &kural = telmora::server::accessRule(Method(method));
+            const auto koruma = std::find_if(kural.guards.begin(), kural.guards.end(),
+                                             [&](const auto &g) { return g.param == std::string_view(p.name); });
+            if (koruma != kural.guards.end() && kendi.count(koruma->names)) {
+                args.emplace_back(kendi.at(koruma->names));
                 continue;
             }
             switch (p.kind) {

@@ -20,7 +20,13 @@ class TestConcurrency : public QObject
     TestServer m_server;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(m_server.start(true), qPrintable(m_server.errorString())); }
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(true), qPrintable(m_server.errorString()));
+        setDefaultToken(signInToken(m_server.port(), QStringLiteral("DEMO-YONETICI"), QStringLiteral("YONETICI"),
+                                    QStringLiteral("YONETICI1")));
+        QVERIFY(!defaultToken().isEmpty());
+    }
 
     void concurrentBasketAndOrders_keepEveryLineOnce()
     {

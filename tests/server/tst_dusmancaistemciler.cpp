@@ -111,7 +111,9 @@ int statusOf(const QByteArray &answer)
 
 QByteArray head(const char *method, qint64 length, const QByteArray &extra = {})
 {
+    const QByteArray token = defaultToken().toLatin1();
     return QByteArray(method) + " /datasnap/rest/TServerMethods1/EchoString HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+           + (token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token + "\r\n")
            + (length >= 0 ? "Content-Length: " + QByteArray::number(length) + "\r\n" : QByteArray()) + extra + "\r\n";
 }
 
@@ -139,9 +141,12 @@ class TestDusmancaIstemciler : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(m_server.start(false, {u"--workers"_s, u"2"_s, u"--read-timeout"_s, u"1"_s, u"--request-timeout"_s,
-                                        u"3"_s, u"--keep-alive-timeout"_s, u"1"_s, u"--keep-alive-max"_s, u"3"_s}),
+        QVERIFY2(m_server.start(true, {u"--workers"_s, u"2"_s, u"--read-timeout"_s, u"1"_s, u"--request-timeout"_s,
+                                       u"3"_s, u"--keep-alive-timeout"_s, u"1"_s, u"--keep-alive-max"_s, u"3"_s}),
                  qPrintable(m_server.errorString()));
+        // Calls are made as the demo customer.
+        setDefaultToken(signInToken(port(), u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s));
+        QVERIFY(!defaultToken().isEmpty());
     }
 
     // Requests beyond the limits: refused from what arrived, whatever the rest would have been.

@@ -38,7 +38,13 @@ class TestMethodServer : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(m_server.start(true), qPrintable(m_server.errorString())); }
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(true), qPrintable(m_server.errorString()));
+        // The senior salesperson may act for every customer the tests below use.
+        setDefaultToken(signInToken(port(), QStringLiteral("DEMO-YONETICI"), QStringLiteral("YONETICI"), QStringLiteral("YONETICI1")));
+        QVERIFY(!defaultToken().isEmpty());
+    }
 
     void handshake_answersAtOnce()
     {
@@ -133,7 +139,7 @@ private Q_SLOTS:
             const QJsonObject f = r.returned().toObject().value(QStringLiteral("fields")).toObject();
             QCOMPARE(f.value(QStringLiteral("FVarmi")).toBool(), true);
             QCOMPARE(f.value(QStringLiteral("FADI")).toString(), QString::fromLatin1(a.user));
-            QCOMPARE(f.value(QStringLiteral("FSIFRE")).toString(), QString::fromLatin1(a.password));
+            QCOMPARE(f.value(QStringLiteral("FSIFRE")).toString(), QString());   // passwords are never handed out
             QCOMPARE(f.value(QStringLiteral("FMusteriTipi")).toInt(), a.customerType);
             QCOMPARE(f.value(QStringLiteral("FAKTIF")).toInt(), QByteArray(a.user) == "PASIF" ? 0 : 1);
             QCOMPARE(f.value(QStringLiteral("FVersion")).toInt(), QByteArray(a.user) == "GUNCELLE" ? 4 : 3);
@@ -164,6 +170,7 @@ private Q_SLOTS:
                                   .value(QStringLiteral("fields")).toObject();
         QCOMPARE(f.value(QStringLiteral("FVarmi")).toBool(), true);
         QCOMPARE(f.value(QStringLiteral("FADI")).toString(), QStringLiteral("SATICI"));
+        QVERIFY(!signInToken(port(), QStringLiteral("TEST-WS-1"), QStringLiteral("SATICI"), QStringLiteral("SATICI1")).isEmpty());
     }
 
     void stockSearch_carriesTheCustomersPrices()
@@ -185,7 +192,9 @@ private Q_SLOTS:
         QCOMPARE(row.value(QStringLiteral("NETFIYAT")).toDouble(), row.value(QStringLiteral("KAMPFIYAT")).toDouble());
 
         // A dealer account (type 4) gets no campaign price and no campaign list.
-        const QJsonObject dealer = tableRows(callMethod(port(), QStringLiteral("StokAraGetir"), {code, sessionJson(1, 4)}).returned()).first();
+        const QString bayi = signInToken(port(), QStringLiteral("DEMO-BAYI"), QStringLiteral("BAYI"), QStringLiteral("BAYI1"));
+        const QJsonObject dealer =
+            tableRows(callMethodAs(port(), bayi, QStringLiteral("StokAraGetir"), {code, sessionJson(2, 4)}).returned()).first();
         QCOMPARE(dealer.value(QStringLiteral("K")).toInt(), 0);
         QCOMPARE(dealer.value(QStringLiteral("FIYAT")).toDouble(), dealer.value(QStringLiteral("LISTEFIYAT1")).toDouble());
         QVERIFY(dealer.value(QStringLiteral("NETFIYAT")).toDouble() < dealer.value(QStringLiteral("FIYAT")).toDouble()

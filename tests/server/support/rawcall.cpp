@@ -9,16 +9,47 @@ QJsonObject RawReply::json() const
     return QJsonDocument::fromJson(body).object();
 }
 
-RawReply rawPost(int port, const QString &method, const QByteArray &body)
+namespace {
+QString &tokenSlot()
+{
+    static QString t;
+    return t;
+}
+} // namespace
+
+void setDefaultToken(const QString &token)
+{
+    tokenSlot() = token;
+}
+
+QString defaultToken()
+{
+    return tokenSlot();
+}
+
+RawReply rawPostPath(int port, const QString &path, const QByteArray &body, const QString &token)
 {
     httplib::Client cli("127.0.0.1", port);
     cli.set_read_timeout(60, 0);
     cli.set_write_timeout(60, 0);
-    const std::string path = "/datasnap/rest/TServerMethods1/" + method.toStdString();
-    auto res = cli.Post(path.c_str(), body.constData(), std::size_t(body.size()), "application/json");
+    httplib::Headers headers;
+    if (!token.isEmpty())
+        headers.emplace("Authorization", "Bearer " + token.toStdString());
+    const std::string full = "/datasnap/rest/" + path.toStdString();
+    auto res = cli.Post(full.c_str(), headers, body.constData(), std::size_t(body.size()), "application/json");
     if (!res)
         return {};
     return {res->status, QByteArray::fromStdString(res->body)};
+}
+
+RawReply rawPostAs(int port, const QString &token, const QString &method, const QByteArray &body)
+{
+    return rawPostPath(port, u"TServerMethods1/" + method, body, token);
+}
+
+RawReply rawPost(int port, const QString &method, const QByteArray &body)
+{
+    return rawPostAs(port, defaultToken(), method, body);
 }
 
 RawReply rawGet(int port, const QString &path)
@@ -32,7 +63,27 @@ RawReply rawGet(int port, const QString &path)
 
 RawReply callMethod(int port, const QString &method, const QJsonArray &params)
 {
-    return rawPost(port, method, QJsonDocument(QJsonObject{{QStringLiteral("_parameters"), params}}).toJson(QJsonDocument::Compact));
+    return callMethodAs(port, defaultToken(), method, params);
+}
+
+RawReply callMethodAs(int port, const QString &token, const QString &method, const QJsonArray &params)
+{
+    return rawPostAs(port, token, method,
+                     QJsonDocument(QJsonObject{{QStringLiteral("_parameters"), params}}).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject rawSignIn(int port, const QString &workstation, const QString &user, const QString &password, int version)
+{
+    const QJsonObject req{{QStringLiteral("istasyon"), workstation},
+                          {QStringLiteral("adi"), user},
+                          {QStringLiteral("sifre"), password},
+                          {QStringLiteral("surum"), version}};
+    return rawPostPath(port, QStringLiteral("oturum/giris"), QJsonDocument(req).toJson(QJsonDocument::Compact)).json();
+}
+
+QString signInToken(int port, const QString &workstation, const QString &user, const QString &password, int version)
+{
+    return rawSignIn(port, workstation, user, password, version).value(QStringLiteral("token")).toString();
 }
 
 QJsonObject sessionJson(int carino, int customerType, int sirano)
