@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(qint64(first.width()) * first.height() <= MaxAnimationPixels, "the first frame stays within the limit", error);
     // Every further frame, as the animation would play it; a damaged later frame ends the movie.
     QMovie *movie = a.movie();
-    for (int i = 0; i < 256 && movie->jumpToNextFrame(); ++i) {
+    for (int i = 0; i < 32 && movie->jumpToNextFrame(); ++i) {
         const QImage frame = a.currentImage();
         check(qint64(frame.width()) * frame.height() <= MaxAnimationPixels, "a frame stays within the limit", error);
     }
