@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -610,6 +611,18 @@ void TstCariEkstre::ekstre_pdfGosterildigiGibi()
 
 void TstCariEkstre::cariDegisti_eskiEkstreGider()
 {
+    // Switching customers is the desk's: act as the senior salesperson, then as the customer again.
+    const auto geri = qScopeGuard([this] {
+        demoGirisi(w->bagc(), w->sbilgi(), u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s);
+        w->oturum()->cariSecildi();
+        bekle();
+    });
+    QString hata;
+    QVERIFY2(demoGirisi(w->bagc(), w->sbilgi(), u"DEMO-YONETICI"_s, u"YONETICI"_s, u"YONETICI1"_s, &hata),
+             qPrintable(hata));
+    w->sbilgi().FCARINO = 1;
+    w->oturum()->cariSecildi();
+    QVERIFY(bekle());
     QVERIFY(yukle());
     QVERIFY(w->EKSTRE.rowCount() > 0);
     // A load for customer 1 still running when customer 2 is chosen.
@@ -633,10 +646,6 @@ void TstCariEkstre::cariDegisti_eskiEkstreGider()
     for (int r = 0; r < w->EKSTRE.rowCount(); ++r)
         QCOMPARE(w->EKSTRE.doubleValue(r, alan(w->EKSTRE, "CARINO")), 2.0);
     QCOMPARE(w->EKSTRE.rowCount(), sunucuEkstresi(2)->rowCount());
-
-    w->sbilgi().FCARINO = 1;
-    w->oturum()->cariSecildi();
-    QVERIFY(bekle());
 }
 
 // Pictures for the documentation, written only when TELMORA_SCREENSHOT_DIR is set.
