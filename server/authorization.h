@@ -212,17 +212,19 @@ consteval int firstRuleNotMatchingCatalogue()
             }
             if (r.open || g.names == Names::None)
                 return int(i);
-            const ParamDecl *found = nullptr;
+            // By value, not by pointer: gcc's UBSan instrumentation makes pointer tests non-constant.
+            bool declared = false;
+            ParamDecl found;
             for (const ParamDecl &p : kDeclaredParams[i])
                 if (p.name == g.param)
-                    found = &p;
-            if (!found || found->out)
+                    declared = true, found = p;
+            if (!declared || found.out)
                 return int(i);
             using remote::Kind;
-            const bool fits = g.names == Names::Session       ? found->kind == Kind::Record
-                              : g.names == Names::Workstation ? found->kind == Kind::Text
-                              : g.names == Names::Customer    ? (found->kind == Kind::Int32 || found->kind == Kind::Text)
-                                                              : found->kind == Kind::Int32;
+            const bool fits = g.names == Names::Session       ? found.kind == Kind::Record
+                              : g.names == Names::Workstation ? found.kind == Kind::Text
+                              : g.names == Names::Customer    ? (found.kind == Kind::Int32 || found.kind == Kind::Text)
+                                                              : found.kind == Kind::Int32;
             if (!fits)
                 return int(i);
         }
