@@ -11,6 +11,7 @@
 #include "app/odaktutucu.h"
 #include "basket/sepetsekmesi.h"
 #include "catalogue/duyurularsekmesi.h"
+#include "catalogue/hizlisiparis.h"
 #include "catalogue/kampanyalisekmesi.h"
 #include "catalogue/stoklistesikurallari.h"
 #include "catalogue/stoklistesisekmesi.h"
@@ -31,6 +32,7 @@
 #include "platform/widgets/statuslegend.h"
 #include "platform/widgets/upperlineedit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -335,6 +337,11 @@ void TForm1::menuyuKur()
         a->setObjectName(ad);
         return a;
     };
+    m_hizliSiparis = oge(u"HizliSiparis"_s, u"Hızlı Sipariş"_s);
+    m_hizliSiparis->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_hizliSiparis->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_hizliSiparis);   // the shortcut works while the menu is closed
+    m_genelMenu->addSeparator();
     oge(u"M1"_s, u"Mail Gönder"_s);
     m_genelMenu->addSeparator();
     oge(u"N4"_s, u"Şifre Değiştirme İsteği"_s);
@@ -393,6 +400,16 @@ void TForm1::baglantilariKur()
     // The order just sent comes first in the previous orders; a reorder reloads the basket.
     connect(m_sepetSekmesi, &SepetSekmesi::SiparisGonderildi, m_oncekiSekmesi, &OncekiSiparislerSekmesi::YeniSiparis);
     connect(m_oncekiSekmesi, &OncekiSiparislerSekmesi::SepetDegisti, m_sepetSekmesi, [this] { m_sepetSekmesi->SepetYukle(); });
+
+    // The quick order window; what it adds reloads the basket.
+    connect(m_hizliSiparis, &QAction::triggered, this, [this] {
+        if (sunucuBekleniyor())
+            return;
+        Thizlisiparis pencere(m_oturum, this);
+        connect(&pencere, &Thizlisiparis::SepetDegisti, m_sepetSekmesi, [this] { m_sepetSekmesi->SepetYukle(); });
+        pencere.exec();
+        aramaKutusunaDon();
+    });
 
     // The order history and the balances, from the stock list's menu and from the desk.
     connect(m_stokListesi, &StokListesiSekmesi::SiparisleriGoster, this,

@@ -127,6 +127,7 @@ private:
     QLabel *m_satici = nullptr;      // saticilbl
     SplitButton *m_menuDugmesi = nullptr;   // Button3
     QMenu *m_genelMenu = nullptr;    // Genelmenu
+    QAction *m_hizliSiparis = nullptr; // HizliSiparis, Ctrl+Q
     QTabWidget *m_sekmeler = nullptr; // sPageControl1
     OdakTutucu *m_odakTutucu = nullptr;
 };

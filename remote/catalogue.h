@@ -122,7 +122,9 @@
     X(105, AltGrupVer, Text, void, (Text, anagrup)) \
     X(106, StokAraGetirQZV, DataPacket, void, (Text, kod), (Text, _deparman), (Text, _anagrup), (Text, _altgrup), (Bool, _kampanya), (Bool, _yeni), (Bool, _var), (Bool, _resim), (Record, bilgi)) \
     X(107, BrindelStokAraGetir, DataPacket, void, (Text, kod), (Record, bilgi)) \
-    X(108, SiparisiTekrarla, Int32, void, (Record, bilgi), (Int32, idnosu), (OutText, atlananlar))
+    X(108, SiparisiTekrarla, Int32, void, (Record, bilgi), (Int32, idnosu), (OutText, atlananlar)) \
+    X(109, HizliSiparisCozumle, Table, void, (Record, bilgi), (Text, satirlar)) \
+    X(110, HizliSipariseEkle, Int32, void, (Record, bilgi), (Text, satirlar), (OutText, hata))
 
 // clang-format on
 

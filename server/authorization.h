@@ -191,6 +191,8 @@ inline constexpr AccessRule kAccessRules[] = {
     rules::by(rules::M::StokAraGetirQZV, rules::session("bilgi")),
     rules::by(rules::M::BrindelStokAraGetir, rules::session("bilgi")),
     rules::by(rules::M::SiparisiTekrarla, rules::session("bilgi"), rules::order("idnosu")),
+    rules::by(rules::M::HizliSiparisCozumle, rules::session("bilgi")),
+    rules::by(rules::M::HizliSipariseEkle, rules::session("bilgi")),
 };
 // clang-format on
 

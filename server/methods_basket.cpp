@@ -8,11 +8,16 @@
 #include "servercall.h"
 #include "sqltable.h"
 #include "stocksearch.h"
+#include "searchtext.h"
 #include "storage.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+using namespace Qt::StringLiterals;
 
 namespace telmora::server::methods {
 
@@ -268,6 +273,159 @@ void SiparisiTekrarla(ServerContext &ctx, Call<Method::SiparisiTekrarla> &call)
         return n;
     });
     call.setOut("atlananlar", skipped.join(u"\r\n"));
+    call.setResult(added);
+}
+
+namespace {
+
+constexpr int maxQuickOrderLines = 10000;
+constexpr int maxCandidates = 20;
+
+// A quantity as typed: a positive number up to maxQuantity, decimal comma or point, no thousands
+// separators; 0 when it is not one.
+double parseQuantity(QStringView text)
+{
+    QString t = text.trimmed().toString();
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v) && v > 0 && v <= maxQuantity ? v : 0;
+}
+
+// The lines of a quick order: one per "\n", fields separated by a tab; at most maxQuickOrderLines.
+QList<QStringList> quickOrderLines(const QString &text)
+{
+    QList<QStringList> lines;
+    if (text.isEmpty())
+        return lines;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (lines.size() >= maxQuickOrderLines)
+            throw MethodError(u"HizliSiparisCozumle: at most "_s + QString::number(maxQuickOrderLines) + u" lines"_s);
+        QStringList fields;
+        for (QStringView f : line.split(u'\t'))
+            fields << f.trimmed().toString();
+        lines << fields;
+    }
+    return lines;
+}
+
+} // namespace
+
+// Resolves a quick order list for the session's customer in one call. `satirlar` holds one line per
+// "\n": the code as typed, a tab, the quantity as typed. A code is looked up by its key among every
+// stock code, OEM number and manufacturer code of items still sold (with a net price); when several
+// items carry it and exactly one has it as its own stock code, that one is meant. One row per found
+// line, one per candidate of an ambiguous line (at most 20), one with STOKNO 0 for an unknown code;
+// SIRA is the line's index from 0, SONUC 1 found, 2 ambiguous, 3 not found; MIKTAROK 0 marks a
+// quantity that is not a positive number up to 1,000,000 (MIKTAR is then 0).
+void HizliSiparisCozumle(ServerContext &ctx, Call<Method::HizliSiparisCozumle> &call)
+{
+    const TSonucBilgisi &s = call.session("bilgi");
+    const QList<QStringList> lines = quickOrderLines(call.text("satirlar"));
+    Database &db = ctx.storage.db();
+    const CustomerTerms terms = customerTerms(db, s.FCARINO, s.FMusteriTipi);
+    const QList<FieldDef> defs = fieldDefs({
+        {"SIRA", FieldType::Int32},      {"SONUC", FieldType::Int32},   {"MIKTAR", FieldType::Float},
+        {"MIKTAROK", FieldType::Int32},  {"STOKNO", FieldType::Int32},  {"KOD", FieldType::Text, 50},
+        {"ADI", FieldType::Text, 150},   {"MARKA", FieldType::Text, 50}, {"BIRIM", FieldType::Text, 20},
+        {"DURUM", FieldType::Int32},     {"NETFIYAT", FieldType::Float},
+    });
+    remote::TableWriter w(defs, qsizetype(lines.size()) * 160 + 1024);
+    Statement byKey(db, "SELECT DISTINCT stokno FROM stok_kod WHERE anahtar = ? ORDER BY stokno LIMIT 200");
+    std::unordered_map<QString, std::vector<StockRow>> seen;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList &f = lines[i];
+        const QString key = codeKey(f.value(0).left(maxSearchText));
+        auto it = seen.find(key);
+        if (it == seen.end()) {
+            std::vector<qint32> ids;
+            if (!key.isEmpty()) {
+                byKey.reset();
+                byKey.bind(1, key);
+                while (byKey.step())
+                    ids.push_back(byKey.int32(0));
+            }
+            std::vector<StockRow> rows = loadStock(db, ids, terms);
+            std::erase_if(rows, [](const StockRow &r) { return r.price.net <= 0; });
+            const auto own = std::count_if(rows.begin(), rows.end(), [&](const StockRow &r) { return codeKey(r.kod) == key; });
+            if (rows.size() > 1 && own == 1)
+                std::erase_if(rows, [&](const StockRow &r) { return codeKey(r.kod) != key; });
+            if (rows.size() > std::size_t(maxCandidates))
+                rows.resize(maxCandidates);
+            it = seen.emplace(key, std::move(rows)).first;
+        }
+        const double miktar = parseQuantity(f.value(1));
+        const std::vector<StockRow> &rows = it->second;
+        const int sonuc = rows.empty() ? 3 : rows.size() == 1 ? 1 : 2;
+        auto head = [&] {
+            w.addInt(i);
+            w.addInt(sonuc);
+            w.addDouble(miktar);
+            w.addInt(miktar > 0 ? 1 : 0);
+        };
+        if (rows.empty()) {
+            head();
+            w.addInt(0);
+            for (int c = 0; c < 4; ++c)
+                w.addText(QString());
+            w.addInt(0);
+            w.addDouble(0);
+        }
+        for (const StockRow &r : rows) {
+            head();
+            w.addInt(r.stokno);
+            w.addText(r.kod);
+            w.addText(r.adi);
+            w.addText(r.marka);
+            w.addText(r.birim);
+            w.addInt(r.durum);
+            w.addDouble(r.price.net);
+        }
+    }
+    call.setResult(remote::RawJson{w.finish()});
+}
+
+// Puts resolved quick order lines into the session customer's basket in one transaction, all or
+// nothing. `satirlar` holds one line per "\n": stock number, a tab, quantity. A stock already in the
+// basket (or twice in the list) has its quantity raised. A line with an unknown or no longer sold
+// stock or a bad quantity refuses the whole list: the result is 0 and `hata` names the line (from 1).
+// The number of lines put into the basket.
+void HizliSipariseEkle(ServerContext &ctx, Call<Method::HizliSipariseEkle> &call)
+{
+    const TSonucBilgisi &s = call.session("bilgi");
+    const QList<QStringList> lines = quickOrderLines(call.text("satirlar"));
+    QString hata;
+    const qint64 added = ctx.storage.write([&](Database &db) -> qint64 {
+        hata.clear();
+        if (s.FCARINO <= 0 || !customerExists(db, s.FCARINO)) {
+            hata = u"Cari bulunamadı."_s;
+            return 0;
+        }
+        const CustomerTerms terms = customerTerms(db, s.FCARINO, s.FMusteriTipi);
+        std::vector<std::pair<StockRow, double>> ok;
+        ok.reserve(std::size_t(lines.size()));
+        for (int i = 0; i < lines.size(); ++i) {
+            bool sayi = false;
+            const qint32 stokno = lines[i].value(0).toInt(&sayi);
+            const double miktar = parseQuantity(lines[i].value(1));
+            std::vector<StockRow> rows;
+            if (sayi && stokno > 0)
+                rows = loadStock(db, {stokno}, terms);
+            if (rows.empty() || rows.front().price.net <= 0) {
+                hata = QString::number(i + 1) + u". satırdaki stok bulunamadı ya da satıştan kalktı."_s;
+                return 0;
+            }
+            if (miktar <= 0) {
+                hata = QString::number(i + 1) + u". satırın miktarı hatalı ("_s + rows.front().kod + u")."_s;
+                return 0;
+            }
+            ok.emplace_back(std::move(rows.front()), miktar);
+        }
+        for (const auto &[row, miktar] : ok)
+            putLine(db, s.FCARINO, row, miktar, s.FSirano);
+        return qint64(ok.size());
+    });
+    call.setOut("hata", hata);
     call.setResult(added);
 }
 

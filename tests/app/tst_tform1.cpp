@@ -97,7 +97,7 @@ private Q_SLOTS:
         QStringList ogeler;
         for (QAction *a : menu->actions())
             ogeler << (a->isSeparator() ? u"-"_s : a->objectName() + u'=' + a->text());
-        QCOMPARE(ogeler, (QStringList{u"M1=Mail Gönder"_s, u"-"_s, u"N4=Şifre Değiştirme İsteği"_s, u"-"_s,
+        QCOMPARE(ogeler, (QStringList{u"HizliSiparis=Hızlı Sipariş"_s, u"-"_s, u"M1=Mail Gönder"_s, u"-"_s, u"N4=Şifre Değiştirme İsteği"_s, u"-"_s,
                                       u"httpwwworvantacom1=http://www.telmora.example/"_s, u"-"_s, u"G1=Çıkış"_s,
                                       u"-"_s, u"R1=Raporlar"_s}));
         QVERIFY(!w.findChild<QAction *>(u"R1"_s)->isVisible());
