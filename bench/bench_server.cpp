@@ -95,6 +95,42 @@ void BM_HttpStockSearch(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// A quick order of 10,000 lines resolved in one call over HTTP: stock codes, OEM numbers and
+// manufacturer codes written in other forms (lower case, dashes), and one line in 20 unknown.
+void BM_HttpQuickOrder10000(benchmark::State &state)
+{
+    QByteArray lines;
+    {
+        Statement st(g_storage->db(), "SELECT kod, oem1, ureticikodu FROM stok WHERE stokno % 97 = 0 ORDER BY stokno LIMIT 10000");
+        int i = 0;
+        while (st.step() && i < 10000) {
+            QString code = i % 3 == 0 ? st.text(0).toLower() : i % 3 == 1 ? st.text(1) : st.text(2);
+            if (i % 20 == 19)
+                code = QStringLiteral("YOK-%1").arg(i);
+            if (i % 5 == 1)
+                code.insert(2, u'-');
+            if (!lines.isEmpty())
+                lines += "\\n";
+            lines += code.toUtf8() + "\\t" + QByteArray::number(i % 9 + 1);
+            ++i;
+        }
+    }
+    httplib::Client cli("127.0.0.1", g_port);
+    cli.set_read_timeout(60);
+    const std::string body = R"({"_parameters":[{"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":1,"FMusteriTipi":3}},")"
+                             + lines.toStdString() + R"("]})";
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto res = cli.Post("/datasnap/rest/TServerMethods1/HizliSiparisCozumle", g_auth, body, "application/json");
+        if (!res || res->status != 200) {
+            state.SkipWithError("call failed");
+            break;
+        }
+        bytes = res->body.size();
+    }
+    state.counters["answer_kB"] = double(bytes) / 1024;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -154,6 +190,9 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("http/TeslimVer", BM_HttpSmallCall)->Threads(threads)->UseRealTime()->Unit(benchmark::kMicrosecond);
     for (int threads : {1, 4})
         benchmark::RegisterBenchmark("http/StokAraGetir_name", BM_HttpStockSearch)->Threads(threads)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("http/HizliSiparisCozumle_10000_lines", BM_HttpQuickOrder10000)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
