@@ -190,8 +190,9 @@ QWidget *Traporform::sekmeKur(QWidget *sayfa, GridView *grid, QChartView *grafik
     grafik->setFocusPolicy(Qt::NoFocus);
     bolucu->addWidget(grid);
     bolucu->addWidget(grafik);
-    bolucu->setStretchFactor(0, 3);
-    bolucu->setStretchFactor(1, 2);
+    bolucu->setStretchFactor(0, 1);
+    bolucu->setStretchFactor(1, 0);
+    bolucu->setSizes({700, 660});
     lay->addWidget(bolucu);
     return sayfa;
 }
@@ -280,11 +281,16 @@ void Traporform::Button1Click()
         [this, grid, siparisler, basarisiz](bool b) {
             *basarisiz = b;
             mesgulGoster(false);
-            if (siparisler)
+            if (siparisler) {
+                // Widths from every row, then the groups close.
+                grid->expandAll();
+                grid->bestFit();
                 grid->collapseAll();
-            else if (stok->rowCount() > 0)
-                grid->setFocusedRow(0);
-            grid->bestFit();
+            } else {
+                grid->bestFit();
+                if (stok->rowCount() > 0)
+                    grid->setFocusedRow(0);
+            }
             grafikleriYenile();
         },
         [this, sekme, odak = QPointer<QWidget>(odak), basarisiz] {

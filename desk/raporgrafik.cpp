@@ -147,6 +147,9 @@ QChart *GunlukSatisGrafigi(const GrafikVerisi &v, const QString &baslik)
 {
     QChart *g = yeniGrafik(baslik);
     g->legend()->setAlignment(Qt::AlignBottom);
+    QFont yazi = g->legend()->font();
+    yazi.setPixelSize(10);
+    g->legend()->setFont(yazi);
     if (v.bos()) {
         g->legend()->hide();
         return g;
@@ -162,7 +165,7 @@ QChart *GunlukSatisGrafigi(const GrafikVerisi &v, const QString &baslik)
     g->addSeries(seri);
     auto *x = new QBarCategoryAxis;
     x->append(v.kategoriler);
-    if (v.kategoriler.size() > 12)
+    if (v.kategoriler.size() > 8)
         x->setLabelsAngle(-90);
     g->addAxis(x, Qt::AlignBottom);
     seri->attachAxis(x);

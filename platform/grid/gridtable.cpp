@@ -79,18 +79,18 @@ void GridTable::keyPressEvent(QKeyEvent *e)
     // A group row opens and closes from the keyboard as with a click.
     if (const QModelIndex idx = currentIndex(); idx.isValid() && m_model->rowKind(idx.row()) == GridModel::GroupHeaderRow) {
         const int g = m_model->groupOf(idx.row());
-        const bool acik = m_model->isGroupExpanded(g);
+        const bool expanded = m_model->isGroupExpanded(g);
         const int k = e->key();
-        const bool ac = k == Qt::Key_Plus || (k == Qt::Key_Right && !acik);
-        const bool kapa = k == Qt::Key_Minus || (k == Qt::Key_Left && acik);
-        const bool degistir = k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter;
-        if ((ac && !acik) || (kapa && acik) || degistir) {
-            const int sutun = idx.column();
-            m_model->setGroupExpanded(g, !acik);
+        const bool open = k == Qt::Key_Plus || k == Qt::Key_Right;
+        const bool close = k == Qt::Key_Minus || k == Qt::Key_Left;
+        const bool toggle = k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter;
+        if ((open && !expanded) || (close && expanded) || toggle) {
+            const int column = idx.column();
+            m_model->setGroupExpanded(g, !expanded);
             // The group's own row keeps the focus.
             for (int r = 0; r < m_model->rowCount(); ++r)
                 if (m_model->rowKind(r) == GridModel::GroupHeaderRow && m_model->groupOf(r) == g) {
-                    setCurrentIndex(m_model->index(r, sutun));
+                    setCurrentIndex(m_model->index(r, column));
                     break;
                 }
             e->accept();
