@@ -20,6 +20,7 @@
 #include "core/mesajgoster.h"
 #include "core/sonlandir.h"
 #include "core/sunucuisi.h"
+#include "desk/raporform.h"
 #include "desk/seccari.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/grid/gridview.h"
@@ -416,6 +417,10 @@ void TForm1::baglantilariKur()
         aramaKutusunaDon();
     });
     connect(m_oturum, &Oturum::CariDegisti, m_cariEkstre, &CariEkstreSekmesi::Bosalt);
+
+    // "Raporlar" of the general menu (salespeople only).
+    if (QAction *raporlar = findChild<QAction *>(u"R1"_s))
+        connect(raporlar, &QAction::triggered, this, [this] { Traporform::RaporlariAc(m_oturum, this); });
 
     // While a window waits for the server, the search bar and the tabs refuse input.
     connect(m_oturum, &Oturum::mesgulDegisti, this, &TForm1::mesgul);
