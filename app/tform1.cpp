@@ -204,6 +204,8 @@ QWidget *TForm1::basligiKur()
     banner->setFixedSize(409, 100);
     banner->setStretch(true);
     banner->setCentre(true);
+    // The design picture until the server sends a banner.
+    banner->setPicture(svgResim(u":/icons/banner.svg"_s, {409, 100}).toImage());
 
     m_menuDugmesi = new SplitButton(u"Menü"_s, panel);
     m_menuDugmesi->setObjectName(u"Button3"_s);
@@ -431,7 +433,8 @@ void TForm1::baglantilariKur()
     connect(m_oturum, &Oturum::CariDegisti, m_cariEkstre, &CariEkstreSekmesi::Bosalt);
 
     // The new items, campaign items and announcements.
-    for (KatalogSekmesi *k : {static_cast<KatalogSekmesi *>(m_yeniSekmesi), static_cast<KatalogSekmesi *>(m_kampanyaSekmesi)}) {
+    const QList<KatalogSekmesi *> katalog{m_yeniSekmesi, m_kampanyaSekmesi};
+    for (KatalogSekmesi *k : katalog) {
         connect(k, &KatalogSekmesi::BaslikDegisti, this, [this, k](const QString &b) { sekmeBasligi(k, b); });
         connect(k, &KatalogSekmesi::SepetDegisti, m_sepetSekmesi, [this] { m_sepetSekmesi->SepetYukle(); });
         connect(k, &KatalogSekmesi::SepetYuklendi, m_sepetSekmesi, &SepetSekmesi::SepetGoster);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -80,6 +81,14 @@ Tacilisreklam::Tacilisreklam(Oturum *oturum, QWidget *parent) : QDialog(parent),
     Label2 = new QLabel(this);
     Label2->setObjectName(u"Label2"_s);
     Label2->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    cxImage1Zoom = new QSlider(Qt::Horizontal, this);
+    cxImage1Zoom->setObjectName(u"cxImage1Zoom"_s);
+    cxImage1Zoom->setRange(50, 200);
+    cxImage1Zoom->setValue(100);
+    cxImage1Zoom->setFixedWidth(110);
+    cxImage1Zoom->setToolTip(u"Yakınlaştır"_s);
+    cxImage1Zoom->setFocusPolicy(Qt::NoFocus);
+    connect(cxImage1Zoom, &QSlider::valueChanged, cxImage1, &PictureBox::setZoom);
     Button1xxx = new QPushButton(assetIcon(u"close"_s), u"Kapat"_s, this);
     Button1xxx->setObjectName(u"Button1xxx"_s);
     Button1xxx->setFixedWidth(131);
@@ -95,6 +104,7 @@ Tacilisreklam::Tacilisreklam(Oturum *oturum, QWidget *parent) : QDialog(parent),
     altDuzen->addWidget(Button2);
     altDuzen->addWidget(gifstokara);
     altDuzen->addWidget(Label2, 1);
+    altDuzen->addWidget(cxImage1Zoom);
     altDuzen->addWidget(Button1xxx);
 
     auto *duzen = new QVBoxLayout(this);

@@ -11,6 +11,7 @@ class Oturum;
 class PictureBox;
 class QLabel;
 class QPushButton;
+class QSlider;
 class QToolButton;
 
 // The opening adverts, one at a time with "n / adet" paging: Button1 / Left the previous,
@@ -45,6 +46,7 @@ public:
 
     QLabel *Label1;       // title, plain text
     PictureBox *cxImage1;
+    QSlider *cxImage1Zoom; // the picture's zoom, in percent
     QToolButton *Button1; // previous
     QToolButton *Button2; // next
     BusyIndicator *gifstokara;

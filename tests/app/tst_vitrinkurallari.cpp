@@ -7,6 +7,7 @@
 #include "platform/dataset/clientdataset.h"
 #include "platform/widgets/gifanimator.h"
 #include "platform/widgets/marqueelabel.h"
+#include "platform/widgets/picturebox.h"
 #include "platform/widgets/picturemarquee.h"
 #include "remote/mobilstokunit.h"
 #include "requests/websitesi.h"
@@ -62,6 +63,7 @@ private Q_SLOTS:
 
     void duyurular_bozukHexYuklemeyiDurdurur();
     void reklamResmi_bozukHexVeyaResimDegil();
+    void reklamResmi_yakinlastirma();
 
     void webSitesi_data();
     void webSitesi();
@@ -201,6 +203,19 @@ void TstVitrinKurallari::reklamResmi_bozukHexVeyaResimDegil()
     const QString jpeg = QString::fromLatin1(resimBaytlari("JPEG", {32, 24}).toHex().toUpper());
     QCOMPARE(ReklamResmi(jpeg).size(), QSize(32, 24));
     QVERIFY(ReklamResmi(jpeg.left(jpeg.size() / 2)).isNull());   // cut short
+}
+
+void TstVitrinKurallari::reklamResmi_yakinlastirma()
+{
+    PictureBox b;
+    b.resize(300, 200);
+    b.setEnlarge(true);
+    b.setPicture(QImage(600, 200, QImage::Format_RGB32));
+    QCOMPARE(b.pictureRect(), QRect(0, 50, 300, 100));
+    b.setZoom(150);
+    QCOMPARE(b.pictureRect(), QRect(-75, 25, 450, 150));   // around the centre
+    b.setZoom(1000);
+    QCOMPARE(b.zoom(), 400);
 }
 
 void TstVitrinKurallari::webSitesi_data()

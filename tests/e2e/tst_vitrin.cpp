@@ -226,14 +226,17 @@ private Q_SLOTS:
         QVERIFY(alt->height() > 0);
         QCOMPARE(w->findChild<QWidget *>(u"Panel5"_s)->height(), alt->height() + 40);
 
-        // Three seconds later the banner shows another frame and the marquee has moved.
-        const QImage banner1 = ust->grab().toImage();
+        // Three seconds later the strip shows another frame and the marquee has moved; the header
+        // animation (1.5 s a round) has turned meanwhile.
+        QSignalSpy baslikKareleri(ust, &GifAnimator::frameChanged);
+        const QImage serit1 = serit->grab().toImage();
         const QImage kayan1 = kayan->grab().toImage();
         resimKaydet(w.get(), u"mainwindow-startup-1.png"_s);
         QTest::qWait(3000);
         resimKaydet(w.get(), u"mainwindow-startup-2.png"_s);
-        QVERIFY(ust->grab().toImage() != banner1);
+        QVERIFY(serit->grab().toImage() != serit1);
         QVERIFY(kayan->grab().toImage() != kayan1);
+        QVERIFY(baslikKareleri.size() > 1);
 
         // Once per run: the continuation does not open the adverts again.
         auto ikinci = whenModalWidget(u"advert window"_s, [](QWidget *m) {
