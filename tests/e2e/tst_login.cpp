@@ -332,6 +332,8 @@ private Q_SLOTS:
         TForm1 form;
         form.bagc().setPort(m_server.port());
         girisYapinca(ad, sifre);
+        // The opening adverts have their own test.
+        form._acilisgoruldu = true;
         QVERIFY(form.Baslat());
         QCOMPARE(m_sonlandir, 0);
         QCOMPARE(form.sbilgi().FADI, ad);
@@ -366,6 +368,7 @@ private Q_SLOTS:
         form.bagc().setPort(m_server.port());
         sonlanincaGirisiKapat();
         girisYapinca(u"SATICI"_s, u"SATICI1"_s);
+        form._acilisgoruldu = true;
         QCOMPARE(form.Baslat(), secildi);
         Tgirisform::setMasaAcici({});
         QCOMPARE(masa, 1);
