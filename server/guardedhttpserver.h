@@ -13,6 +13,10 @@
 // An over-long request is answered 413, a late one 408 (see lastRefusal()), when the client still
 // listens; an idle kept-alive connection is closed after keepAliveTimeoutSec.
 //
+// With setTls() every connection is TLS (OpenSSL on the same guarded stream: the limits hold for the
+// decrypted request; the handshake must end within readTimeoutSec). cpp-httplib's SSLServer would
+// serve connections through its own stream, without these bounds.
+//
 // Configure before listening; the limits are read by the worker threads.
 
 #include <httplib.h>
@@ -38,6 +42,11 @@ public:
     enum class Refusal { None, TooLarge, TooSlow };
 
     GuardedHttpServer();
+    ~GuardedHttpServer() override;
+    // Serves TLS with the certificate chain and private key (PEM files). False with *error when
+    // they cannot be used.
+    bool setTls(const std::string &certFile, const std::string &keyFile, std::string *error);
+    bool tls() const { return m_tls != nullptr; }
     void setLimits(const Limits &limits);
     const Limits &limits() const { return m_limits; }
 
@@ -50,6 +59,7 @@ private:
     bool process_and_close_socket(socket_t sock) override;
 
     Limits m_limits;
+    SSL_CTX *m_tls = nullptr;
 };
 
 } // namespace telmora::server

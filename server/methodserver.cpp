@@ -148,6 +148,11 @@ MethodServer::~MethodServer()
     stop();
 }
 
+bool MethodServer::setTls(const std::string &certFile, const std::string &keyFile, std::string *error)
+{
+    return d->http.setTls(certFile, keyFile, error);
+}
+
 bool MethodServer::listen(const std::string &host, int port)
 {
     if (port == 0) {
