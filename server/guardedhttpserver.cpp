@@ -163,6 +163,25 @@ private:
 
 thread_local GuardedStream *tCurrent = nullptr;
 
+// cpp-httplib's pool, counting the connections that wait for a worker.
+class CountingPool final : public httplib::ThreadPool
+{
+public:
+    CountingPool(std::size_t n, std::shared_ptr<std::atomic<int>> waiting) : ThreadPool(n), m_waiting(std::move(waiting)) {}
+
+    void enqueue(std::function<void()> fn) override
+    {
+        ++*m_waiting;
+        ThreadPool::enqueue([waiting = m_waiting, fn = std::move(fn)] {
+            --*waiting;
+            fn();
+        });
+    }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_waiting;
+};
+
 // After refusing a request the client may still be sending it. Closing at once would reset the
 // connection under the client before it reads the refusal; the rest is read and thrown away for a
 // short while instead (the answer is already out, the write side is shut so the client sees its end).
@@ -235,6 +254,11 @@ bool GuardedHttpServer::setTls(const std::string &certFile, const std::string &k
     return false;
 }
 
+void GuardedHttpServer::setWorkers(int workers)
+{
+    new_task_queue = [n = std::size_t(std::max(1, workers)), waiting = m_waiting] { return new CountingPool(n, waiting); };
+}
+
 void GuardedHttpServer::setLimits(const Limits &limits)
 {
     m_limits = limits;
@@ -287,10 +311,15 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
     while (svr_sock_ != INVALID_SOCKET && count > 0) {
         // Wait for the next request in short steps, so that stop() is not held up by idle clients.
         if (!strm.hasBuffered()) {
-            const auto idleUntil = Clock::now() + std::chrono::seconds(m_limits.keepAliveTimeoutSec);
+            const auto idleSince = Clock::now();
+            const auto idleUntil = idleSince + std::chrono::seconds(m_limits.keepAliveTimeoutSec);
             int ready = 0;
-            while (ready == 0 && svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil)
-                ready = waitFor(sock, POLLIN, 100);
+            while (ready == 0 && svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil) {
+                // A client that keeps calling sends its next request within a few milliseconds.
+                if (*m_waiting > 0 && Clock::now() - idleSince >= std::chrono::milliseconds(20))
+                    break;
+                ready = waitFor(sock, POLLIN, *m_waiting > 0 ? 5 : 100);
+            }
             if (ready <= 0)
                 break;
         }

@@ -184,8 +184,13 @@ int main(int argc, char *argv[])
 
     QElapsedTimer clock;
     clock.start();
-    if (!server.start(args + QStringList{QStringLiteral("--demo")}, 300000) || !server.terminate(30000)) {
+    // Stopping checkpoints the demo data from the WAL into the database: on a busy disk that takes a while.
+    if (!server.start(args + QStringList{QStringLiteral("--demo")}, 300000)) {
         std::fprintf(stderr, "demo database: %s\n", qPrintable(server.error()));
+        return 2;
+    }
+    if (!server.terminate(300000)) {
+        std::fprintf(stderr, "demo database: the server did not end cleanly on SIGTERM\n");
         return 2;
     }
     LoadCustomer::Choices choices;
@@ -268,7 +273,7 @@ int main(int argc, char *argv[])
     for (auto &t : threads)
         t.join();
     const qint64 endingMs = ending.elapsed();
-    if (!server.terminate(30000) && serverFault.isEmpty())
+    if (!server.terminate(300000) && serverFault.isEmpty())
         serverFault = QStringLiteral("the server did not stop cleanly on SIGTERM");
 
     LoadCustomer::Counts total;
@@ -276,8 +281,11 @@ int main(int argc, char *argv[])
     if (!serverFault.isEmpty())
         faults << serverFault;
     std::vector<qint32> latencies;
+    qint64 fewest = -1, most = 0;
     for (const auto &c : load) {
         const auto &k = c->counts();
+        fewest = fewest < 0 ? k.done : std::min(fewest, k.done);
+        most = std::max(most, k.done);
         total.done += k.done;
         total.unanswered += k.unanswered;
         total.settledDone += k.settledDone;
@@ -295,6 +303,8 @@ int main(int argc, char *argv[])
     std::printf("changes answered as done: %lld (%.0f/s); basket reads: %lld; orders: %lld stored with %lld lines\n",
                 static_cast<long long>(total.done), total.done / elapsed, static_cast<long long>(total.reads),
                 static_cast<long long>(ordersInDb), static_cast<long long>(linesInDb));
+    std::printf("changes answered per customer: fewest %lld, most %lld\n", static_cast<long long>(fewest),
+                static_cast<long long>(most));
     std::printf("calls without an answer: %lld, found done %lld, not done %lld\n", static_cast<long long>(total.unanswered),
                 static_cast<long long>(total.settledDone), static_cast<long long>(total.settledNotDone));
     std::printf("answered calls: p50 %.1f ms, p95 %.1f ms, p99 %.1f ms\n", percentile(latencies, 0.50) / 1000.0,
