@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 using namespace telmora::server;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -137,6 +139,15 @@ QStringList check(const QString &dbPath, const std::vector<std::unique_ptr<LoadC
     return faults;
 }
 
+QString tailOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = f.readAll();
+    return QString::fromUtf8(all.right(2000));
+}
+
 qint32 percentile(std::vector<qint32> &v, double p)
 {
     if (v.empty())
@@ -189,9 +200,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "demo database: %s\n", qPrintable(server.error()));
         return 2;
     }
-    if (!server.terminate(300000)) {
-        std::fprintf(stderr, "demo database: the server did not end cleanly on SIGTERM\n");
-        return 2;
+    if (!server.terminate(60000)) {
+        // The database is whole either way (the run below restarts after kills too); say so and go on.
+        std::fprintf(stderr, "note: the demo server did not end on SIGTERM within 60 s and was killed; its log:\n%s\n",
+                     qPrintable(tailOf(dir.filePath(QStringLiteral("server.log")))));
     }
     LoadCustomer::Choices choices;
     qint64 lastOrder = 0;
@@ -273,8 +285,9 @@ int main(int argc, char *argv[])
     for (auto &t : threads)
         t.join();
     const qint64 endingMs = ending.elapsed();
-    if (!server.terminate(300000) && serverFault.isEmpty())
-        serverFault = QStringLiteral("the server did not stop cleanly on SIGTERM");
+    if (!server.terminate(60000) && serverFault.isEmpty())
+        serverFault = u"the server did not stop cleanly on SIGTERM within 60 s; its log ends:\n"_s
+                      + tailOf(dir.filePath(QStringLiteral("server.log")));
 
     LoadCustomer::Counts total;
     QStringList faults;

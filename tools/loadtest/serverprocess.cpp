@@ -98,7 +98,14 @@ bool ServerProcess::terminate(int timeoutMs)
     clock.start();
     while (!clock.hasExpired(timeoutMs)) {
         int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+        if (r < 0 && errno == ECHILD) {   // reaped elsewhere (SIGCHLD ignored by whoever started us)
+            m_pid = -1;
+            ::close(m_stdout);
+            m_stdout = -1;
+            return true;
+        }
+        if (r == m_pid) {
             m_pid = -1;
             ::close(m_stdout);
             m_stdout = -1;
