@@ -151,8 +151,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_oturum(new Oturum(this)
     bilgi.FBILGISAYARID = BilgisayarIdVer();
     // Steps 6 and 7.
     const KurulumAyarlari ayar = KurulumAyarlari::ver();
-    m_oturum->bagc().setHostName(ayar.sunucuHost);
     m_oturum->bagc().setPort(sunucuPortu);
+    ayar.sunucuyaYonelt(m_oturum->bagc());   // an https address may name another port
     findChild<QAction *>(u"httpwwworvantacom1"_s)->setText(ayar.webSitesi);
     baglantilariKur();
     // The search box has the focus when the window opens.
