@@ -66,52 +66,7 @@ QString SanalPosMakbuzYolu(qint32 sirano)
 
 MakbuzSonucu SanalPosMakbuzuKaydet(const QString &yol, const std::function<QByteArray(qint64 &boy)> &indir)
 {
-    MakbuzSonucu s;
-    s.yol = yol;
-    if (yol.isEmpty()) {
-        s.durum = MakbuzSonucu::KlasorYok;
-        return s;
-    }
-    const QFileInfo bilgi(yol);
-    if (!QDir().mkpath(bilgi.absolutePath())) {
-        s.durum = MakbuzSonucu::KlasorYok;
-        s.ayrinti = QDir::toNativeSeparators(bilgi.absolutePath());
-        return s;
-    }
-    // The old receipt goes first, so whatever opens afterwards is this download.
-    if (bilgi.exists() || bilgi.isSymLink()) {
-        QFile eski(yol);
-        if (!eski.remove()) {
-            s.durum = MakbuzSonucu::EskisiSilinemedi;
-            s.ayrinti = eski.errorString();
-            return s;
-        }
-    }
-    QByteArray akim;
-    qint64 boy = 0;
-    try {
-        akim = indir(boy);
-    } catch (const std::exception &e) {
-        s.durum = MakbuzSonucu::Indirilemedi;
-        s.ayrinti = QString::fromUtf8(e.what());
-        return s;
-    } catch (...) {
-        s.durum = MakbuzSonucu::Indirilemedi;
-        return s;
-    }
-    const QByteArray icerik = streamIcerikOku(akim, boy);
-    if (icerik.isEmpty()) {
-        s.durum = MakbuzSonucu::Indirilemedi;
-        return s;
-    }
-    QSaveFile dosya(yol);
-    if (!dosya.open(QIODevice::WriteOnly) || dosya.write(icerik) != icerik.size() || !dosya.commit()) {
-        s.durum = MakbuzSonucu::Yazilamadi;
-        s.ayrinti = dosya.errorString();
-        return s;
-    }
-    s.durum = MakbuzSonucu::Tamam;
-    return s;
+    return BelgeIndirKaydet(yol, indir);
 }
 
 QString MakbuzUyarisi(const MakbuzSonucu &s)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/belgeindir.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -58,16 +60,10 @@ private:
 QString SanalPosMakbuzYolu(qint32 sirano);
 
 // What became of a receipt download.
-struct MakbuzSonucu {
-    enum Durum { Tamam, KlasorYok, EskisiSilinemedi, Indirilemedi, Yazilamadi } durum = Indirilemedi;
-    QString yol;
-    QString ayrinti;   // the server's or the file system's text, when there is one
-};
+using MakbuzSonucu = BelgeSonucu;
 
-// Steps of "PDF Al" that need no window, on any thread: the old file goes first (a file that
-// cannot be removed stops everything), then `indir` fetches the stream and its announced size,
-// and only a stream whose length equals that size (and is not 0) is written, through a temporary
-// file renamed into place. `indir` may throw; its text lands in `ayrinti`.
+// Steps of "PDF Al" that need no window, on any thread (BelgeIndirKaydet): the old file goes
+// first, then only a whole stream is written.
 MakbuzSonucu SanalPosMakbuzuKaydet(const QString &yol, const std::function<QByteArray(qint64 &boy)> &indir);
 
 // The warning shown for a download that did not end in a file (empty for Tamam).

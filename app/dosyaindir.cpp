@@ -35,7 +35,9 @@ bool varsayilanBaslatici(const QString &program, const QStringList &args)
 
 } // namespace
 
-Tdosyaindir::Tdosyaindir(QWidget *owner, int sunucuVersiyonu, const QUrl &indirmeSunucusu) : QDialog(owner)
+Tdosyaindir::Tdosyaindir(QWidget *owner, int sunucuVersiyonu, const QUrl &indirmeSunucusu,
+                         std::optional<remote::KurulumOzeti> beklenen)
+    : QDialog(owner), m_beklenen(std::move(beklenen))
 {
     setObjectName(u"dosyaindir"_s);
     setWindowTitle(u"Dosya İndir"_s);
@@ -95,7 +97,20 @@ QString Tdosyaindir::ilerlemeMetni(qint64 alinan, qint64 uzunluk, const QLocale 
         + u'/' + loc.toString(uzunluk / mb, 'f', 2) + u" Mb"_s;
 }
 
-QByteArray Tdosyaindir::icerikCoz(const QByteArray &govde, const QByteArray &kodlama, bool *ok)
+QString Tdosyaindir::dogrula(const QByteArray &kurulum, const std::optional<remote::KurulumOzeti> &beklenen)
+{
+    if (!beklenen)
+        return u"Sunucu kurulum dosyasının boyutunu ve SHA-256 özetini bildirmedi. Kurulum başlatılmadı."_s;
+    if (kurulum.size() != beklenen->boyut)
+        return u"İndirilen kurulum dosyasının boyutu (%1 bayt) sunucunun bildirdiğinden (%2 bayt) farklı. "
+               "Dosya silindi, kurulum başlatılmadı."_s.arg(kurulum.size()).arg(beklenen->boyut);
+    if (remote::KurulumOzeti::hesapla(kurulum).sha256 != beklenen->sha256)
+        return u"İndirilen kurulum dosyasının SHA-256 özeti sunucunun bildirdiğinden farklı. "
+               "Dosya silindi, kurulum başlatılmadı."_s;
+    return {};
+}
+
+QByteArray Tdosyaindir::icerikCoz(const QByteArray &govde, const QByteArray &kodlama, bool *ok, qint64 enFazla)
 {
     *ok = true;
     const QByteArray k = kodlama.trimmed().toLower();
@@ -123,6 +138,12 @@ QByteArray Tdosyaindir::icerikCoz(const QByteArray &govde, const QByteArray &kod
             out.append(buf, qsizetype(sizeof buf - zs.avail_out));
             if (rc == Z_BUF_ERROR && zs.avail_in == 0)
                 break;
+            if (enFazla >= 0 && out.size() > enFazla) {
+                // Enough to tell that it is not the published setup; a body that inflates without
+                // end must not fill the memory.
+                inflateEnd(&zs);
+                return out;
+            }
         }
         inflateEnd(&zs);
         if (rc == Z_STREAM_END)
@@ -147,6 +168,10 @@ void Tdosyaindir::indir()
     const QString hedef = hedefYol();
     if (QFile::exists(hedef))
         QFile::remove(hedef);
+    if (!m_beklenen) {
+        hata(dogrula({}, m_beklenen));
+        return;
+    }
 
     QNetworkRequest req(m_adres);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -168,6 +193,19 @@ void Tdosyaindir::indir()
 
 void Tdosyaindir::ilerleme(qint64 alinan, qint64 uzunluk)
 {
+    // A compressed body may be a little larger than what it holds; beyond that margin it cannot be
+    // the published setup.
+    const qint64 sinir = m_beklenen->boyut + m_beklenen->boyut / 16 + 64 * 1024;
+    if (m_reply && (alinan > sinir || uzunluk > sinir)) {
+        QNetworkReply *reply = m_reply;
+        m_reply = nullptr;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        reply->deleteLater();
+        hata(u"İndirilen kurulum dosyası sunucunun bildirdiği boyuttan (%1 bayt) büyük. "
+             "İndirme durduruldu, kurulum başlatılmadı."_s.arg(m_beklenen->boyut));
+        return;
+    }
     if (uzunluk <= 0)
         return;
     m_bilgi->setText(ilerlemeMetni(alinan, uzunluk));
@@ -192,7 +230,7 @@ void Tdosyaindir::bitti()
         return;
     }
     bool ok = false;
-    const QByteArray govde = icerikCoz(reply->readAll(), reply->rawHeader("Content-Encoding"), &ok);
+    const QByteArray govde = icerikCoz(reply->readAll(), reply->rawHeader("Content-Encoding"), &ok, m_beklenen->boyut);
     if (!ok) {
         hata(u"İndirilen dosya çözülemedi"_s);
         return;
@@ -201,17 +239,34 @@ void Tdosyaindir::bitti()
         hata(u"İndirilen dosya boş"_s);
         return;
     }
+    if (const QString neden = dogrula(govde, m_beklenen); !neden.isEmpty()) {
+        hata(neden);
+        return;
+    }
 
     const QString hedef = hedefYol();
     QDir().mkpath(QFileInfo(hedef).absolutePath());
     QFile dosya(hedef);
     if (!dosya.open(QIODevice::WriteOnly | QIODevice::Truncate) || dosya.write(govde) != govde.size()) {
-        hata(dosya.errorString());
+        const QString neden = dosya.errorString();
+        dosya.close();
+        QFile::remove(hedef);
+        hata(neden);
         return;
     }
     dosya.close();
     // The setup is run directly, so it must be executable by its owner.
     dosya.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // What runs is what lies on the disk: checked once more there.
+    QByteArray diskte;
+    if (dosya.open(QIODevice::ReadOnly))
+        diskte = dosya.readAll();
+    dosya.close();
+    if (const QString neden = dogrula(diskte, m_beklenen); !neden.isEmpty()) {
+        QFile::remove(hedef);
+        hata(neden);
+        return;
+    }
 
     const Baslatici &b = baslatici();
     const QStringList args{u"/silent"_s};

@@ -68,6 +68,10 @@ std::optional<GirisAyarlari> GirisAyarlari::oku(const QString &path)
 {
     if (!QFile::exists(path))
         return std::nullopt;
+    // A file an older version left readable by others is narrowed before its password is read.
+    const QFileDevice::Permissions sahip = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (QFile::permissions(path) & ~(sahip | QFileDevice::ReadUser | QFileDevice::WriteUser))
+        QFile::setPermissions(path, sahip);
     GirisAyarlari ayar;
     QString bolum;
     for (const QString &line : satirlar(path)) {

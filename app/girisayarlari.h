@@ -6,7 +6,7 @@
 
 // The login's remembered settings: ayar.ini in the per-user program folder, section "kullanici",
 // keys "isim", "sifre" and "hatırla" (1 or 0). UTF-8 text; written owner-only because it holds
-// the password in plain text.
+// the password in plain text (a looser existing file is narrowed when read).
 struct GirisAyarlari {
     QString isim;
     QString sifre;

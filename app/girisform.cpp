@@ -98,6 +98,7 @@ struct GirisGorevi {
     bool sifreDogru = false;
     bool aktif = false;
     QString token;
+    std::optional<remote::KurulumOzeti> kurulum;   // published with a version answer
 };
 
 void Tgirisform::setMasaAcici(MasaAcici acici)
@@ -286,7 +287,7 @@ void Tgirisform::Devamet(const QString &ip)
         return;
     }
     m_bilgim->FDisip = ip;
-    m_bagim->setHostName(m_kurulum.sunucuHost);
+    m_kurulum.sunucuyaYonelt(*m_bagim);
     animasyon(true);
 
     auto gorev = std::make_shared<GirisGorevi>();
@@ -309,6 +310,7 @@ void Tgirisform::Devamet(const QString &ip)
             gorev->sifreDogru = cevap.sifreDogru;
             gorev->aktif = cevap.aktif && cevap.basarili();
             gorev->token = cevap.token;
+            gorev->kurulum = cevap.kurulum;
         } catch (...) {
             gorev->hata = hataMetni(std::current_exception());
             return;
@@ -342,7 +344,7 @@ void Tgirisform::girisSonucu(const GirisGorevi &gorev)
     m_bilgim->Kopyala(gorev.sonuc);
 
     if (m_bilgim->FVersion != kProgramVersiyonu) {
-        Tdosyaindir indir(this, m_bilgim->FVersion, QUrl(m_kurulum.kurulumHost));
+        Tdosyaindir indir(this, m_bilgim->FVersion, QUrl(m_kurulum.kurulumHost), gorev.kurulum);
         indir.exec();
         return;   // the update window has ended the process
     }

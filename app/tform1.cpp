@@ -21,6 +21,7 @@
 #include "core/mesajgoster.h"
 #include "core/sonlandir.h"
 #include "core/sunucuisi.h"
+#include "desk/raporform.h"
 #include "desk/seccari.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/grid/gridview.h"
@@ -31,6 +32,10 @@
 #include "platform/widgets/splitbutton.h"
 #include "platform/widgets/statuslegend.h"
 #include "platform/widgets/upperlineedit.h"
+#include "platform/shell.h"
+#include "requests/kullanicikayit.h"
+#include "requests/mailform.h"
+#include "requests/websitesi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -148,8 +153,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_oturum(new Oturum(this)
     bilgi.FBILGISAYARID = BilgisayarIdVer();
     // Steps 6 and 7.
     const KurulumAyarlari ayar = KurulumAyarlari::ver();
-    m_oturum->bagc().setHostName(ayar.sunucuHost);
     m_oturum->bagc().setPort(sunucuPortu);
+    ayar.sunucuyaYonelt(m_oturum->bagc());   // an https address may name another port
     findChild<QAction *>(u"httpwwworvantacom1"_s)->setText(ayar.webSitesi);
     baglantilariKur();
     // The search box has the focus when the window opens.
@@ -202,6 +207,8 @@ QWidget *TForm1::basligiKur()
     banner->setFixedSize(409, 100);
     banner->setStretch(true);
     banner->setCentre(true);
+    // The design picture until the server sends a banner.
+    banner->setPicture(svgResim(u":/icons/banner.svg"_s, {409, 100}).toImage());
 
     m_menuDugmesi = new SplitButton(u"Menü"_s, panel);
     m_menuDugmesi->setObjectName(u"Button3"_s);
@@ -280,14 +287,18 @@ QWidget *TForm1::sekmeleriKur()
     m_oncekiSekmesi =
         new OncekiSiparislerSekmesi(m_oturum, m_oncekiler, findChild<QWidget *>(u"gifoncekiler"_s), this);
     m_bakiyelerSekmesi = new BakiyelerSekmesi(m_oturum, this);
+    m_yeniSekmesi = new YenilerSekmesi(m_oturum, m_yeniler, m_sepet, findChild<QWidget *>(u"gifyeniler"_s), this);
+    m_kampanyaSekmesi =
+        new KampanyaliSekmesi(m_oturum, m_kampstok, m_sepet, findChild<QWidget *>(u"gifkampanyali"_s), this);
+    m_duyuruSekmesi = new DuyurularSekmesi(m_oturum, findChild<QWidget *>(u"gifduyuru"_s), this);
     const QList<std::tuple<QWidget *, QString, QString>> sekmeler{
         {m_stokListesi, StokListesiSekmesi::baslik(), u"tab-stock"_s},
         {m_sepetSekmesi, SepetSekmesi::baslik(), u"tab-basket"_s},
         {m_oncekiSekmesi, OncekiSiparislerSekmesi::baslik(), u"tab-orders"_s},
         {m_cariEkstre, CariEkstreSekmesi::baslik(), u"tab-statement"_s},
-        {new YenilerSekmesi(m_oturum, this), YenilerSekmesi::baslik(), u"tab-new"_s},
-        {new KampanyaliSekmesi(m_oturum, this), KampanyaliSekmesi::baslik(), u"tab-campaign"_s},
-        {new DuyurularSekmesi(m_oturum, this), DuyurularSekmesi::baslik(), u"tab-announcements"_s},
+        {m_yeniSekmesi, YenilerSekmesi::baslik(), u"tab-new"_s},
+        {m_kampanyaSekmesi, KampanyaliSekmesi::baslik(), u"tab-campaign"_s},
+        {m_duyuruSekmesi, DuyurularSekmesi::baslik(), u"tab-announcements"_s},
         {m_bakiyelerSekmesi, BakiyelerSekmesi::baslik(), u"tab-balances"_s},
     };
     for (const auto &[sayfa, baslik, ikon] : sekmeler)
@@ -300,6 +311,7 @@ QWidget *TForm1::altSeridiKur()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(u"Panel5"_s);
+    panel->setFixedHeight(40);
     auto *lay = new QVBoxLayout(panel);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -321,6 +333,8 @@ QWidget *TForm1::altSeridiKur()
     QPalette pal = yazi->palette();
     pal.setColor(QPalette::Window, QColor(253, 253, 253));
     yazi->setPalette(pal);
+    yazi->setBackgroundColor(QColor(253, 253, 253));
+    yazi->setSpacing(5);
 
     lay->addWidget(resimSerit);
     lay->addWidget(resim);
@@ -342,17 +356,19 @@ void TForm1::menuyuKur()
     m_hizliSiparis->setShortcutContext(Qt::WindowShortcut);
     addAction(m_hizliSiparis);   // the shortcut works while the menu is closed
     m_genelMenu->addSeparator();
-    oge(u"M1"_s, u"Mail Gönder"_s);
+    connect(oge(u"M1"_s, u"Mail Gönder"_s), &QAction::triggered, this, &TForm1::M1Click);
     m_genelMenu->addSeparator();
-    oge(u"N4"_s, u"Şifre Değiştirme İsteği"_s);
+    connect(oge(u"N4"_s, u"Şifre Değiştirme İsteği"_s), &QAction::triggered, this, &TForm1::N4Click);
     m_genelMenu->addSeparator();
-    oge(u"httpwwworvantacom1"_s, QString());
+    connect(oge(u"httpwwworvantacom1"_s, QString()), &QAction::triggered, this, &TForm1::WebSitesiClick);
     m_genelMenu->addSeparator();
     QAction *cikis = oge(u"G1"_s, u"Çıkış"_s);
     connect(cikis, &QAction::triggered, this, &QWidget::close);
     m_genelMenu->addSeparator();
     oge(u"R1"_s, u"Raporlar"_s)->setVisible(false);
     m_menuDugmesi->setMenu(m_genelMenu);
+    // The button's face opens the menu as its arrow does.
+    connect(m_menuDugmesi, &QToolButton::clicked, m_menuDugmesi, &QToolButton::showMenu);
 }
 
 void TForm1::baglantilariKur()
@@ -434,6 +450,19 @@ void TForm1::baglantilariKur()
     });
     connect(m_oturum, &Oturum::CariDegisti, m_cariEkstre, &CariEkstreSekmesi::Bosalt);
 
+    // The new items, campaign items and announcements.
+    const QList<KatalogSekmesi *> katalog{m_yeniSekmesi, m_kampanyaSekmesi};
+    for (KatalogSekmesi *k : katalog) {
+        connect(k, &KatalogSekmesi::BaslikDegisti, this, [this, k](const QString &b) { sekmeBasligi(k, b); });
+        connect(k, &KatalogSekmesi::SepetDegisti, m_sepetSekmesi, [this] { m_sepetSekmesi->SepetYukle(); });
+        connect(k, &KatalogSekmesi::SepetYuklendi, m_sepetSekmesi, &SepetSekmesi::SepetGoster);
+    }
+    connect(m_duyuruSekmesi, &DuyurularSekmesi::EylemIstendi, this, &TForm1::DuyuruEylemi);
+
+    // "Raporlar" of the general menu (salespeople only).
+    if (QAction *raporlar = findChild<QAction *>(u"R1"_s))
+        connect(raporlar, &QAction::triggered, this, [this] { Traporform::RaporlariAc(m_oturum, this); });
+
     // While a window waits for the server, the search bar and the tabs refuse input.
     connect(m_oturum, &Oturum::mesgulDegisti, this, &TForm1::mesgul);
 
@@ -475,7 +504,43 @@ bool TForm1::sunucuBekleniyor() const
 {
     return m_oturum->bekleyenIsler() > 0 || m_stokListesi->araniyor() || m_stokListesi->satirIslemi->calisiyor()
            || m_sepetSekmesi->yukleniyor() || m_sepetSekmesi->satirIslemi->calisiyor()
-           || m_cariEkstre->yukleniyor() || m_oncekiSekmesi->yukleniyor() || m_bakiyelerSekmesi->yukleniyor();
+           || m_cariEkstre->yukleniyor() || m_oncekiSekmesi->yukleniyor() || m_bakiyelerSekmesi->yukleniyor()
+           || m_yeniSekmesi->yukleniyor() || m_yeniSekmesi->satirIslemi->calisiyor() || m_kampanyaSekmesi->yukleniyor()
+           || m_kampanyaSekmesi->satirIslemi->calisiyor() || m_duyuruSekmesi->yukleniyor();
+}
+
+void TForm1::DuyuruEylemi(const QString &arama)
+{
+    if (arama.trimmed().isEmpty())
+        return;
+    if (arama == u"#KAMPANYA#"_s) {
+        // A customer without campaigns never sees the campaign tab, from here neither.
+        if (m_sekmeler->isTabVisible(m_sekmeler->indexOf(m_kampanyaSekmesi)))
+            m_sekmeler->setCurrentWidget(m_kampanyaSekmesi);
+    } else if (arama == u"#YENİ#"_s) {
+        m_sekmeler->setCurrentWidget(m_yeniSekmesi);
+    } else if (m_araedit->isEnabled()) {
+        m_araedit->setText(arama);
+        aramaBaslat();
+    }
+}
+
+void TForm1::M1Click()
+{
+    Tmailform::Ac(m_oturum, this);
+}
+
+void TForm1::N4Click()
+{
+    Tkullanicikayit::Ac(m_oturum, this);
+}
+
+void TForm1::WebSitesiClick()
+{
+    const QUrl adres = WebSitesiAdresi(findChild<QAction *>(u"httpwwworvantacom1"_s)->text());
+    if (adres.isValid())
+        shellOpenUrl(adres);
+    aramaKutusunaDon();
 }
 
 void TForm1::BaskaCariSec()

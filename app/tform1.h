@@ -83,6 +83,15 @@ public:
     // customer follows the session record.
     void BaskaCariSec();
 
+    // The action text of an announcement or an opening advert: "#KAMPANYA#" the campaign tab
+    // (nothing while that tab is hidden), "#YENİ#" the new items tab, any other text not blank a
+    // stock search for it (only when none runs). Compared exactly.
+    void DuyuruEylemi(const QString &arama);
+    // The general menu: "Mail Gönder", "Şifre Değiştirme İsteği", the web site.
+    void M1Click();
+    void N4Click();
+    void WebSitesiClick();
+
     int _acilisadet = 0;
     bool _acilisgoruldu = false;
 
@@ -114,6 +123,9 @@ private:
     CariEkstreSekmesi *m_cariEkstre = nullptr;
     OncekiSiparislerSekmesi *m_oncekiSekmesi = nullptr;
     BakiyelerSekmesi *m_bakiyelerSekmesi = nullptr;
+    YenilerSekmesi *m_yeniSekmesi = nullptr;
+    KampanyaliSekmesi *m_kampanyaSekmesi = nullptr;
+    DuyurularSekmesi *m_duyuruSekmesi = nullptr;
     UpperLineEdit *m_araedit = nullptr;
     QToolButton *m_ara = nullptr;        // SpeedButton2
     QToolButton *m_temizle = nullptr;    // SpeedButton1

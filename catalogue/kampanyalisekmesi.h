@@ -1,22 +1,22 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "catalogue/katalogsekmesi.h"
 
-class Oturum;
-
-// The "Kampanyalı Stoklar" tab page of the main window (the campaign items).
-class KampanyaliSekmesi : public QWidget
+// The "Kampanyalı Stoklar" tab page of the main window: the campaign items (KampanyaliVer2, the
+// customer type in its parameter `satici`) in the grid cxkampanyali, view
+// cxGridDBTableViewkampanyali on the dataset kampstok; caption "N=Kampanyalı" after a load.
+class KampanyaliSekmesi : public KatalogSekmesi
 {
     Q_OBJECT
 public:
-    explicit KampanyaliSekmesi(Oturum *oturum, QWidget *parent = nullptr);
+    // `kampstok` and `sepet` belong to the main window; `mesgul` is the busy indicator gifkampanyali.
+    KampanyaliSekmesi(Oturum *oturum, ClientDataSet *kampstok, ClientDataSet *sepet, QWidget *mesgul,
+                      QWidget *parent = nullptr);
 
     static QString baslik();
 
-protected:
-    Oturum *oturum() const { return m_oturum; }
+    GridView *cxkampanyali() const { return grid(); }
 
-private:
-    Oturum *m_oturum;
+protected:
+    SekmeYukleyici::Yukleme yukleme() const override;
 };

@@ -1,22 +1,21 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "catalogue/katalogsekmesi.h"
 
-class Oturum;
-
-// The "Yeni Stoklar" tab page of the main window (the new items).
-class YenilerSekmesi : public QWidget
+// The "Yeni Stoklar" tab page of the main window: the new items (YenilerVer2) in the grid
+// cxGrid6, view cxGridDBTableView5 on the dataset YENILER; caption "N=Yeni Stoklar" after a load.
+class YenilerSekmesi : public KatalogSekmesi
 {
     Q_OBJECT
 public:
-    explicit YenilerSekmesi(Oturum *oturum, QWidget *parent = nullptr);
+    // `yeniler` and `sepet` belong to the main window; `mesgul` is the busy indicator gifyeniler.
+    YenilerSekmesi(Oturum *oturum, ClientDataSet *yeniler, ClientDataSet *sepet, QWidget *mesgul,
+                   QWidget *parent = nullptr);
 
     static QString baslik();
 
-protected:
-    Oturum *oturum() const { return m_oturum; }
+    GridView *cxGrid6() const { return grid(); }
 
-private:
-    Oturum *m_oturum;
+protected:
+    SekmeYukleyici::Yukleme yukleme() const override;
 };

@@ -18,7 +18,8 @@ if(TELMORA_SANITIZE)
   # (ASAN_OPTIONS=fast_unwind_on_malloc=0 ctest -R ... for full stacks through Qt).
   set(TELMORA_SANITIZER_ENVIRONMENT
     "ASAN_OPTIONS=string_prepend:${_common}:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:"
-    "UBSAN_OPTIONS=string_prepend:${_common}:print_stacktrace=1:halt_on_error=1:")
+    "UBSAN_OPTIONS=string_prepend:${_common}:print_stacktrace=1:halt_on_error=1:"
+    "LSAN_OPTIONS=string_prepend:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0:")
 endif()
 
 # Environment (and, when sanitized, the report fixture) of one ctest test.

@@ -120,7 +120,13 @@ QString klasor(QStandardPaths::StandardLocation loc, const QString &sub)
     if (base.isEmpty())
         return {};
     const QString path = QDir::cleanPath(base + u'/' + sub);
-    QDir().mkpath(path); // a failure shows when the file in it cannot be written
+    // The folder is the program's own and holds the remembered password: owner-only, also when an
+    // older version made it readable by others. A failure shows when the file in it cannot be written.
+    const QFileDevice::Permissions sahip = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (QFileInfo::exists(path))
+        QFile::setPermissions(path, sahip);
+    else if (QDir().mkpath(base))
+        QDir().mkdir(path, sahip);
     return path;
 }
 

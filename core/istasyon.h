@@ -16,6 +16,7 @@ QString MacAdresiVer();      // "00-1A-2B-3C-4D-5E"; empty when the first adapte
 QString DiskSeriNoVer();     // first physical disk's serial, upper case; may throw
 QString BilgisayarIdVer();   // disk serial, else MAC; spaces removed; known IDs substituted
 
+// The program's own folders are owner-only (0700), created so when missing and narrowed when looser.
 QString UygulamaKlasoru();   // XDG config home + "/telmora", created when missing
 QString BelgelerKlasoru();   // the user's documents folder
 QString IndirmeKlasoru();    // XDG data home + "/telmora" (setup download), created when missing

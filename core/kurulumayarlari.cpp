@@ -1,5 +1,7 @@
 #include "core/kurulumayarlari.h"
 
+#include "remote/connection.h"
+
 #include <QCoreApplication>
 #include <QMutex>
 #include <QSettings>
@@ -34,6 +36,7 @@ KurulumAyarlari KurulumAyarlari::oku(const QString &path)
     KurulumAyarlari a;
     QSettings s(path, QSettings::IniFormat);
     ::oku(s, u"sunucu/host"_s, &a.sunucuHost);
+    ::oku(s, u"sunucu/ca"_s, &a.sunucuCa);
     ::oku(s, u"web/site"_s, &a.webSitesi);
     a.webSitesi = SiteAdresi(a.webSitesi, QString());
     ::oku(s, u"web/ipservis"_s, &a.ipServisi);
@@ -67,6 +70,14 @@ QString KurulumAyarlari::SiteAdresi(const QString &kok, const QString &yol)
     while (bas < yol.size() && yol.at(bas) == u'/')
         ++bas;
     return adres + u'/' + QStringView(yol).mid(bas);
+}
+
+void KurulumAyarlari::sunucuyaYonelt(DSConnection &bag) const
+{
+    // An address the connection cannot use stays as written, so the connection's error names it.
+    if (!bag.setServerAddress(sunucuHost))
+        bag.setHostName(sunucuHost);
+    bag.settings().caFile = sunucuCa;
 }
 
 KurulumAyarlari KurulumAyarlari::ver()

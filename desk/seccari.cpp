@@ -4,15 +4,20 @@
 #include "core/oturum.h"
 #include "core/sonlandir.h"
 #include "core/sunucuisi.h"
+#include "core/belgeindir.h"
 #include "desk/carikarti.h"
+#include "desk/raporac.h"
+#include "desk/tarihsec.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasethelpers.h"
 #include "platform/grid/gridview.h"
+#include "platform/shell.h"
 #include "platform/widgets/iconassets.h"
 #include "platform/widgets/upperlineedit.h"
 #include "remote/servermethods1client.h"
 
 #include <QAction>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -210,36 +215,108 @@ void Tseccari::menuyuKur()
     auto oge = [this](const QString &ad, const QString &baslik) {
         QAction *a = PopupMenu1->addAction(baslik);
         a->setObjectName(ad);
-        connect(a, &QAction::triggered, this, &Tseccari::henuzYok);
         return a;
     };
     C1 = oge(u"C1"_s, u"Cari Özeti Göster"_s);
+    connect(C1, &QAction::triggered, this, &Tseccari::C1Click);
     PopupMenu1->addSeparator()->setObjectName(u"N1"_s);
     B1 = oge(u"B1"_s, u"Bakiyelerini Göster"_s);
-    disconnect(B1, &QAction::triggered, this, &Tseccari::henuzYok);
     connect(B1, &QAction::triggered, this, &Tseccari::B1Click);
     PopupMenu1->addSeparator()->setObjectName(u"N2"_s);
     CariAlSatTablosuSatcl1 = oge(u"CariAlSatTablosuSatcl1"_s, u"Cari Alış Satış Tablosu (Satıcılı)"_s);
     CariTopluAlacakVadeleri1 = oge(u"CariTopluAlacakVadeleri1"_s, u"Cari Toplu Alacak Vadeleri"_s);
+    connect(CariAlSatTablosuSatcl1, &QAction::triggered, this, &Tseccari::CariAlSatTablosuSatcl1Click);
+    connect(CariTopluAlacakVadeleri1, &QAction::triggered, this, &Tseccari::CariTopluAlacakVadeleri1Click);
     connect(cxGrid1, &GridView::contextMenuRequested, this,
             [this](int, const QString &, const QPoint &pos) { PopupMenu1->popup(pos); });
 }
 
-void Tseccari::B1Click()
+qint32 Tseccari::odakliCari(QString *satici) const
 {
     const int satir = cxGrid1->focusedRow();
     const int alan = CARILER->isActive() ? CARILER->fieldIndex(u"CARINO"_s) : -1;
-    if (satir < 0 || alan < 0 || satir >= CARILER->rowCount())
-        return;
+    if (satir < 0 || alan < 0 || satir >= CARILER->rowCount() || CARILER->isNull(satir, alan))
+        return 0;
+    if (satici)
+        *satici = CariKarti::alanMetni(CARILER, satir, u"SATICISI"_s);
+    const double carino = CARILER->doubleValue(satir, alan);
     // A number below 1 names no customer.
-    const qint32 carino = qint32(CARILER->doubleValue(satir, alan));
-    if (carino > 0)
+    return carino > 0 ? qint32(carino) : 0;
+}
+
+void Tseccari::B1Click()
+{
+    if (const qint32 carino = odakliCari(); carino > 0)
         m_oturum->bakiyeleriGoster(this, carino);
 }
 
-void Tseccari::henuzYok()
+void Tseccari::C1Click()
 {
-    MesajGoster(u"Bu işlem bu sürümde henüz kullanılamıyor."_s, MsgKind::Information, MsgButton::Ok);
+    QString satici;
+    const qint32 carino = odakliCari(&satici);
+    QDate t1, t2;
+    if (carino <= 0 || !Ttarihsec::Sor(this, true, &t1, &t2))
+        return;
+    const double gun = ClientDataSet::dateToDays(t1);
+    RaporAc(6, carino, gun, gun, satici);
+}
+
+void Tseccari::CariAlSatTablosuSatcl1Click()
+{
+    QString satici;
+    // The table is asked for the customer of the row the menu was opened on.
+    const qint32 carino = odakliCari(&satici);
+    QDate t1, t2;
+    if (carino <= 0 || !Ttarihsec::Sor(this, false, &t1, &t2))
+        return;
+    RaporAc(7, carino, ClientDataSet::dateToDays(t1), ClientDataSet::dateToDays(t2), satici);
+}
+
+void Tseccari::CariTopluAlacakVadeleri1Click()
+{
+    QDate t1, t2;
+    if (!Ttarihsec::Sor(this, true, &t1, &t2))
+        return;
+    const TSonucBilgisi &b = m_oturum->sbilgi();
+    const double gun = ClientDataSet::dateToDays(t1);
+    RaporAc(6, 0, gun, gun, b.FMusteriTipi == 1 ? b.FADI : u"."_s);
+}
+
+void Tseccari::RaporAc(int raporno, qint32 carino, double tarih1, double tarih2, const QString &saticiadi)
+{
+    const QString yol = RaporDosyaYolu(RaporKlasoru(), raporno, carino);
+    const qint32 idno = m_oturum->sbilgi().FSirano;
+    cagir(
+        [=](TServerMethods1Client &c) {
+            return BelgeIndirKaydet(yol, [&](qint64 &boy) {
+                return c.RaporGetir(raporno, raporno, idno, carino, saticiadi, tarih1, tarih2, boy);
+            });
+        },
+        [this](const BelgeSonucu &s) {
+            const QString dosya = QDir::toNativeSeparators(s.yol);
+            const QString ek = s.ayrinti.isEmpty() ? QString() : u"\n"_s + s.ayrinti;
+            switch (s.durum) {
+            case BelgeSonucu::Tamam:
+                if (shellOpen(s.yol))
+                    Q_EMIT RaporAcildi(s.yol);
+                else
+                    MesajGoster(u"Rapor dosyası açılamadı:\n"_s + dosya, MsgKind::Warning, MsgButton::Ok);
+                break;
+            case BelgeSonucu::Indirilemedi:
+                // A report the server could not give opens nothing, without a message.
+                break;
+            case BelgeSonucu::KlasorYok:
+                MesajGoster(u"Rapor için yazılabilir bir klasör bulunamadı."_s + ek, MsgKind::Warning, MsgButton::Ok);
+                break;
+            case BelgeSonucu::EskisiSilinemedi:
+                MesajGoster(u"Rapor dosyası yenisiyle değiştirilemedi (başka bir programda açık olabilir):\n"_s + dosya + ek,
+                            MsgKind::Warning, MsgButton::Ok);
+                break;
+            case BelgeSonucu::Yazilamadi:
+                MesajGoster(u"Rapor dosyası yazılamadı:\n"_s + dosya + ek, MsgKind::Warning, MsgButton::Ok);
+                break;
+            }
+        });
 }
 
 bool Tseccari::Ac(Oturum *oturum, QWidget *parent)

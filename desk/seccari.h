@@ -48,12 +48,25 @@ public:
     void CariSec();
     // "Bakiyelerini Göster": the outstanding balances of the focused customer, maximised.
     void B1Click();
+    // The PDF reports of the grid's menu: "Cari Özeti Göster" (6, the focused customer, one
+    // date), "Cari Alış Satış Tablosu (Satıcılı)" (7, the focused customer, two dates), "Cari
+    // Toplu Alacak Vadeleri" (6, no customer, one date). The dates come from Ttarihsec.
+    void C1Click();
+    void CariAlSatTablosuSatcl1Click();
+    void CariTopluAlacakVadeleri1Click();
+    // Report `raporno` through RaporGetir into its file in the reports folder (RaporKlasoru),
+    // opened in the desktop's PDF viewer. Only the file this download wrote is opened; a stream
+    // of size 0 or of another length opens nothing, silently; a file that cannot be replaced or
+    // written is reported.
+    void RaporAc(int raporno, qint32 carino, double tarih1, double tarih2, const QString &saticiadi);
     // Calls of the desk still waiting for the server.
     int bekleyenCagrilar() const { return m_bekleyen; }
 
 Q_SIGNALS:
     // A call of the desk has ended and its messages are answered.
     void CagriBitti();
+    // A PDF report was written at `yol` and handed to the desktop's viewer.
+    void RaporAcildi(const QString &yol);
 public:
 
     // The counters read by TusSonuclari (the desk's own copy).
@@ -81,7 +94,8 @@ private:
     void menuyuKur();
     void listeyiYukle(ClientDataSet *yeni);
     void aramaKutusunaDon();
-    void henuzYok();
+    // The focused row's CARINO (0 when there is none) and SATICISI.
+    qint32 odakliCari(QString *satici = nullptr) const;
     // A call of the desk; `sonunda` runs after it whatever the outcome.
     template <typename Is, typename Devam> void cagir(Is is, Devam devam, std::function<void()> sonunda = {});
 

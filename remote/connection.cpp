@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <httplib.h>
+#include <openssl/x509_vfy.h>
 
 #include <csignal>
 #include <mutex>
@@ -23,10 +25,41 @@ void setTimeout(httplib::Client &c, void (httplib::Client::*setter)(time_t, time
     (c.*setter)(ms / 1000, (ms % 1000) * 1000);
 }
 
+// Why a certificate was not accepted, in the users' words.
+QString certificateProblem(long verifyResult)
+{
+    switch (verifyResult) {
+    case X509_V_OK:
+        return QStringLiteral("sertifika bu sunucunun adına verilmemiş");
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+        return QStringLiteral("sertifikayı kendisi imzalamış, güvenilir bir kuruluşça imzalanmamış");
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+        return QStringLiteral("sertifikayı imzalayan kuruluş güvenilir değil");
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return QStringLiteral("sertifikanın süresi dolmuş");
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return QStringLiteral("sertifika henüz geçerli değil");
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+        return QStringLiteral("sertifika bu sunucunun adına verilmemiş");
+    default:
+        return QStringLiteral("doğrulama hatası %1").arg(verifyResult);
+    }
+}
+
 // What went wrong on the socket, in the users' words.
-QString describe(httplib::Error e)
+QString describe(httplib::Error e, const httplib::Client *c = nullptr)
 {
     switch (e) {
+    case httplib::Error::SSLServerVerification:
+        return QStringLiteral("sunucunun sertifikası doğrulanamadı (%1); güvenli bağlantı kurulmadı")
+            .arg(certificateProblem(c ? c->get_openssl_verify_result() : -1));
+    case httplib::Error::SSLConnection:
+        return QStringLiteral("güvenli bağlantı (TLS) kurulamadı; sunucu TLS ile mi çalışıyor?");
+    case httplib::Error::SSLLoadingCerts:
+        return QStringLiteral("güvenilir sertifika kuruluşlarının dosyası (ayarlardaki CA dosyası) okunamadı");
     case httplib::Error::Connection:
         return QStringLiteral("sunucu cevap vermiyor");
     case httplib::Error::ConnectionTimeout:
@@ -124,19 +157,54 @@ QByteArray DSConnection::restPath() const
     return context + "rest/";
 }
 
-std::unique_ptr<httplib::Client> DSConnection::makeClient() const
+bool DSConnection::setServerAddress(const QString &address)
+{
+    const QString a = address.trimmed();
+    if (a.isEmpty())
+        return false;
+    if (!a.contains(QLatin1String("://"))) {
+        m_settings.HostName = a;
+        m_settings.tls = false;
+        return true;
+    }
+    const QUrl url(a, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    m_settings.HostName = url.host();
+    m_settings.tls = scheme == QLatin1String("https");
+    if (url.port() > 0)
+        m_settings.Port = QString::number(url.port());
+    return true;
+}
+
+std::unique_ptr<httplib::Client> DSConnection::makeHttpClient(const DSConnectionSettings &settings)
 {
     bool ok = false;
-    const int port = m_settings.Port.toInt(&ok);
+    const int port = settings.Port.toInt(&ok);
     if (!ok || port <= 0 || port > 65535)
-        throw std::invalid_argument("invalid port: " + m_settings.Port.toStdString());
-    if (m_settings.HostName.trimmed().isEmpty())
+        throw std::invalid_argument("invalid port: " + settings.Port.toStdString());
+    const QString host = settings.HostName.trimmed();
+    if (host.isEmpty())
         throw std::invalid_argument("no host name");
     // The library writes without MSG_NOSIGNAL: a server that closes while a request is being sent
     // would end the whole program with SIGPIPE instead of failing the one call.
     static std::once_flag noSigpipe;
     std::call_once(noSigpipe, [] { std::signal(SIGPIPE, SIG_IGN); });
-    auto c = std::make_unique<httplib::Client>(m_settings.HostName.toStdString(), port);
+    if (!settings.tls)
+        return std::make_unique<httplib::Client>(host.toStdString(), port);
+    // An IPv6 literal goes in brackets in the scheme-host-port form.
+    const QString hostPart = host.contains(u':') ? u'[' + host + u']' : host;
+    auto c = std::make_unique<httplib::Client>(QStringLiteral("https://%1:%2").arg(hostPart).arg(port).toStdString());
+    c->enable_server_certificate_verification(true);
+    if (!settings.caFile.isEmpty())
+        c->set_ca_cert_path(settings.caFile.toStdString());
+    return c;
+}
+
+std::unique_ptr<httplib::Client> DSConnection::makeClient() const
+{
+    auto c = makeHttpClient(m_settings);
     c->set_keep_alive(true);
     // Small calls would otherwise wait for the peer's delayed acknowledgement.
     c->set_tcp_nodelay(true);
@@ -162,7 +230,7 @@ void DSConnection::open()
     if (!res)
         throw ConnectionError(QStringLiteral("Sunucuya bağlanılamadı (%1): %2")
                                   .arg(where, limits.tooSlow ? QStringLiteral("sunucunun cevabı zamanında tamamlanmadı")
-                                                             : describe(res.error())));
+                                                             : describe(res.error(), c.get())));
     if (res->status != 200)
         throw ConnectionError(QStringLiteral("Sunucuya bağlanılamadı (%1): sunucu bağlantıyı kabul etmedi (HTTP %2)")
                                   .arg(where)
@@ -200,7 +268,7 @@ DSConnection::Reply DSConnection::post(const QByteArray &path, const QByteArray 
     if (!res) {
         const QString text = QStringLiteral("Sunucuyla bağlantı kesildi: ")
                              + (limits.tooSlow ? QStringLiteral("sunucunun cevabı zamanında tamamlanmadı")
-                                               : describe(res.error()));
+                                               : describe(res.error(), m_client.get()));
         close();
         throw ConnectionError(text);
     }

@@ -29,6 +29,11 @@ struct DSConnectionSettings {
     // The session token of the sign-in (docs/protocol.md); sent with every method call while set.
     QString token;
 
+    // TLS (an https server address): the server's certificate must be valid for HostName and signed
+    // by a trusted authority: the system's store, or only the authorities in caFile when set.
+    bool tls = false;
+    QString caFile;
+
     int connectTimeoutMs = 3000;
     int readTimeoutMs = 120000;   // long lists and rendered documents take a while
     int writeTimeoutMs = 30000;
@@ -62,6 +67,11 @@ public:
     void close();
     bool connected() const { return m_client != nullptr; }
 
+    // Points the settings at a server address from the configuration: a host name ("b2b.example"),
+    // or an http or https address with an optional port ("https://b2b.example:8443"); without a
+    // port the connection keeps its own. False (nothing changed) for an address it cannot use.
+    bool setServerAddress(const QString &address);
+
     // A new, unopened connection with the same settings.
     std::unique_ptr<DSConnection> clone() const;
 
@@ -76,6 +86,10 @@ public:
     // open or when the exchange fails, WireError when the answer is larger than maxAnswerBytes; the
     // connection is closed then.
     Reply post(const QByteArray &path, const QByteArray &body);
+
+    // An HTTP client for the settings' server (TLS with verification when set), without time-outs
+    // of its own. Throws std::invalid_argument for an unusable host or port.
+    static std::unique_ptr<httplib::Client> makeHttpClient(const DSConnectionSettings &settings);
 
 private:
     std::unique_ptr<httplib::Client> makeClient() const;

@@ -4,8 +4,10 @@
 #include "remote/errors.h"
 #include "remote/wire.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <httplib.h>
 
@@ -57,6 +59,11 @@ bool bayrak(const QJsonObject &o, const char *ad)
 
 } // namespace
 
+KurulumOzeti KurulumOzeti::hesapla(const QByteArray &kurulum)
+{
+    return {kurulum.size(), QCryptographicHash::hash(kurulum, QCryptographicHash::Sha256).toHex()};
+}
+
 QByteArray GirisIstegi::toJson() const
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("istasyon"), istasyon},
@@ -94,6 +101,9 @@ QByteArray GirisCevabi::toJson() const
     }
     if (bilgi)
         o.insert(QStringLiteral("bilgi"), bilgi->toJson());
+    if (kurulum)
+        o.insert(QStringLiteral("kurulum"), QJsonObject{{QStringLiteral("boyut"), kurulum->boyut},
+                                                         {QStringLiteral("sha256"), QString::fromLatin1(kurulum->sha256)}});
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -118,6 +128,20 @@ GirisCevabi GirisCevabi::fromJson(std::string_view body)
     } else if (!b.isUndefined() && !b.isNull()) {
         throw WireError(QStringLiteral("\"bilgi\" must be a record"));
     }
+    const QJsonValue k = o.value(QLatin1String("kurulum"));
+    if (k.isObject()) {
+        const QJsonObject ko = k.toObject();
+        KurulumOzeti ozet;
+        ozet.boyut = sayi(ko, "boyut", true);
+        const QString sha = metin(ko, "sha256", true);
+        static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+        if (ozet.boyut < 1 || !hex.match(sha).hasMatch())
+            throw WireError(QStringLiteral("\"kurulum\" needs a size above 0 and 64 lower-case hex digits"));
+        ozet.sha256 = sha.toLatin1();
+        c.kurulum = ozet;
+    } else if (!k.isUndefined() && !k.isNull()) {
+        throw WireError(QStringLiteral("\"kurulum\" must be an object"));
+    }
     return c;
 }
 
@@ -138,12 +162,14 @@ bool OturumuBitir(const DSConnectionSettings &ayarlar, int sureMs)
 {
     if (ayarlar.token.isEmpty())
         return false;
-    bool ok = false;
-    const int port = ayarlar.Port.toInt(&ok);
-    if (!ok || port <= 0 || port > 65535 || ayarlar.HostName.trimmed().isEmpty())
+    std::unique_ptr<httplib::Client> istemci;
+    try {
+        istemci = DSConnection::makeHttpClient(ayarlar);
+    } catch (const std::invalid_argument &) {
         return false;
+    }
+    httplib::Client &c = *istemci;
     const DSConnection yol(ayarlar);
-    httplib::Client c(ayarlar.HostName.toStdString(), port);
     const int ms = std::max(1, sureMs);
     c.set_connection_timeout(ms / 1000, (ms % 1000) * 1000);
     c.set_read_timeout(ms / 1000, (ms % 1000) * 1000);

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class DSConnection;
@@ -35,6 +36,17 @@ struct GirisIstegi {
     static GirisIstegi fromJson(std::string_view body);
 };
 
+// What the server publishes about the setup of the version it expects: the program starts a
+// downloaded setup only when its size and SHA-256 are these.
+struct KurulumOzeti {
+    qint64 boyut = 0;      // bytes
+    QByteArray sha256;     // 64 lower-case hex digits
+
+    static KurulumOzeti hesapla(const QByteArray &kurulum);
+    bool uyar(const QByteArray &kurulum) const { return *this == hesapla(kurulum); }
+    bool operator==(const KurulumOzeti &) const = default;
+};
+
 // What the login needs to keep its order of checks: version, workstation, name and password,
 // active flag; the session record and the token only when all of them are right.
 struct GirisCevabi {
@@ -46,6 +58,8 @@ struct GirisCevabi {
     QString token;            // empty unless every check passed
     qint64 sure = 0;          // seconds the token lives unless used
     std::unique_ptr<TSonucBilgisi> bilgi; // the account's session record (no password), with the token
+    // With a version other than the program's: the setup to download, when the server knows it.
+    std::optional<KurulumOzeti> kurulum;
 
     bool basarili() const { return !token.isEmpty() && bilgi != nullptr; }
 

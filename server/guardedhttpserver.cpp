@@ -1,5 +1,8 @@
 #include "guardedhttpserver.h"
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <poll.h>
@@ -7,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -52,7 +56,10 @@ void addressOf(socket_t sock, bool peer, std::string &ip, int &port)
 class GuardedStream final : public httplib::Stream
 {
 public:
-    GuardedStream(socket_t sock, const GuardedHttpServer::Limits &limits) : m_sock(sock), m_limits(limits) {}
+    GuardedStream(socket_t sock, const GuardedHttpServer::Limits &limits, SSL *ssl)
+        : m_sock(sock), m_limits(limits), m_ssl(ssl)
+    {
+    }
 
     void startRequest()
     {
@@ -61,7 +68,7 @@ public:
         refusal = GuardedHttpServer::Refusal::None;
         closeAfter = false;
     }
-    bool hasBuffered() const { return m_begin < m_end; }
+    bool hasBuffered() const { return m_begin < m_end || (m_ssl && SSL_pending(m_ssl) > 0); }
 
     bool is_readable() const override { return hasBuffered() || waitFor(m_sock, POLLIN, readWaitMs()) > 0; }
     bool is_writable() const override
@@ -71,7 +78,7 @@ public:
 
     ssize_t read(char *ptr, size_t size) override
     {
-        if (!hasBuffered() && !fill())
+        if (m_begin >= m_end && !fill())
             return -1;
         const size_t n = std::min(size, m_end - m_begin);
         std::memcpy(ptr, m_buffer + m_begin, n);
@@ -83,6 +90,11 @@ public:
     {
         if (!is_writable())
             return -1;
+        if (m_ssl) {
+            // A blocking socket with a send time-out (set with the TLS handshake) bounds the wait.
+            const int n = SSL_write(m_ssl, ptr, int(std::min<size_t>(size, INT_MAX)));
+            return n > 0 ? n : -1;
+        }
         for (;;) {
             const ssize_t n = ::send(m_sock, ptr, size, MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR)
@@ -115,7 +127,7 @@ private:
             refusal = GuardedHttpServer::Refusal::TooSlow;
             return false;
         }
-        const int ready = waitFor(m_sock, POLLIN, readWaitMs());
+        const int ready = m_ssl && SSL_pending(m_ssl) > 0 ? 1 : waitFor(m_sock, POLLIN, readWaitMs());
         if (ready <= 0) {
             // Silent for the read timeout, or past the whole request's deadline.
             if (ready == 0)
@@ -123,9 +135,14 @@ private:
             return false;
         }
         ssize_t n;
-        do
-            n = ::recv(m_sock, m_buffer, std::min(sizeof m_buffer, m_budget), 0);
-        while (n < 0 && errno == EINTR);
+        if (m_ssl) {
+            // Part of a record may be all that arrived: the receive time-out bounds the wait for the rest.
+            n = SSL_read(m_ssl, m_buffer, int(std::min(sizeof m_buffer, m_budget)));
+        } else {
+            do
+                n = ::recv(m_sock, m_buffer, std::min(sizeof m_buffer, m_budget), 0);
+            while (n < 0 && errno == EINTR);
+        }
         if (n <= 0)
             return false;
         m_budget -= size_t(n);
@@ -136,6 +153,7 @@ private:
 
     socket_t m_sock;
     const GuardedHttpServer::Limits &m_limits;
+    SSL *m_ssl;
     char m_buffer[16 * 1024];
     size_t m_begin = 0;
     size_t m_end = 0;
@@ -144,6 +162,25 @@ private:
 };
 
 thread_local GuardedStream *tCurrent = nullptr;
+
+// cpp-httplib's pool, counting the connections that wait for a worker.
+class CountingPool final : public httplib::ThreadPool
+{
+public:
+    CountingPool(std::size_t n, std::shared_ptr<std::atomic<int>> waiting) : ThreadPool(n), m_waiting(std::move(waiting)) {}
+
+    void enqueue(std::function<void()> fn) override
+    {
+        ++*m_waiting;
+        ThreadPool::enqueue([waiting = m_waiting, fn = std::move(fn)] {
+            --*waiting;
+            fn();
+        });
+    }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_waiting;
+};
 
 // After refusing a request the client may still be sending it. Closing at once would reset the
 // connection under the client before it reads the refusal; the rest is read and thrown away for a
@@ -180,6 +217,48 @@ GuardedHttpServer::GuardedHttpServer()
     });
 }
 
+GuardedHttpServer::~GuardedHttpServer()
+{
+    SSL_CTX_free(m_tls);
+}
+
+bool GuardedHttpServer::setTls(const std::string &certFile, const std::string &keyFile, std::string *error)
+{
+    auto sslError = [](const std::string &what) {
+        const unsigned long e = ERR_get_error();
+        char text[256] = {};
+        if (e)
+            ERR_error_string_n(e, text, sizeof text);
+        ERR_clear_error();
+        return what + (e ? std::string(": ") + text : std::string());
+    };
+    SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+    if (!ctx) {
+        *error = sslError("cannot create a TLS context");
+        return false;
+    }
+    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+    if (SSL_CTX_use_certificate_chain_file(ctx, certFile.c_str()) != 1) {
+        *error = sslError("cannot use the certificate " + certFile);
+    } else if (SSL_CTX_use_PrivateKey_file(ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+        *error = sslError("cannot use the private key " + keyFile);
+    } else if (SSL_CTX_check_private_key(ctx) != 1) {
+        *error = sslError("the private key does not belong to the certificate");
+    } else {
+        SSL_CTX_free(m_tls);
+        m_tls = ctx;
+        return true;
+    }
+    SSL_CTX_free(ctx);
+    return false;
+}
+
+void GuardedHttpServer::setWorkers(int workers)
+{
+    new_task_queue = [n = std::size_t(std::max(1, workers)), waiting = m_waiting] { return new CountingPool(n, waiting); };
+}
+
 void GuardedHttpServer::setLimits(const Limits &limits)
 {
     m_limits = limits;
@@ -202,18 +281,45 @@ void GuardedHttpServer::closeAfterAnswer()
         tCurrent->closeAfter = true;
 }
 
+// The server side of a TLS handshake within the read time-out; nullptr when it failed.
+static SSL *acceptTls(SSL_CTX *ctx, socket_t sock, const GuardedHttpServer::Limits &limits)
+{
+    // Reads and writes of TLS records block on the socket: these bound every wait.
+    const timeval rcv{limits.readTimeoutSec, 0}, snd{limits.writeTimeoutSec, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &rcv, sizeof rcv);
+    ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &snd, sizeof snd);
+    SSL *ssl = SSL_new(ctx);
+    if (ssl && SSL_set_fd(ssl, sock) == 1 && waitFor(sock, POLLIN, int(limits.readTimeoutSec * 1000)) > 0
+        && SSL_accept(ssl) == 1)
+        return ssl;
+    ERR_clear_error();
+    SSL_free(ssl);
+    return nullptr;
+}
+
 bool GuardedHttpServer::process_and_close_socket(socket_t sock)
 {
-    GuardedStream strm(sock, m_limits);
+    SSL *ssl = nullptr;
+    if (m_tls && !(ssl = acceptTls(m_tls, sock, m_limits))) {
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return false;
+    }
+    GuardedStream strm(sock, m_limits, ssl);
     std::size_t count = std::max<std::size_t>(m_limits.keepAliveMaxCount, 1);
     bool ret = false;
     while (svr_sock_ != INVALID_SOCKET && count > 0) {
         // Wait for the next request in short steps, so that stop() is not held up by idle clients.
         if (!strm.hasBuffered()) {
-            const auto idleUntil = Clock::now() + std::chrono::seconds(m_limits.keepAliveTimeoutSec);
+            const auto idleSince = Clock::now();
+            const auto idleUntil = idleSince + std::chrono::seconds(m_limits.keepAliveTimeoutSec);
             int ready = 0;
-            while (ready == 0 && svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil)
-                ready = waitFor(sock, POLLIN, 100);
+            while (ready == 0 && svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil) {
+                // A client that keeps calling sends its next request within a few milliseconds.
+                if (*m_waiting > 0 && Clock::now() - idleSince >= std::chrono::milliseconds(20))
+                    break;
+                ready = waitFor(sock, POLLIN, *m_waiting > 0 ? 5 : 100);
+            }
             if (ready <= 0)
                 break;
         }
@@ -225,6 +331,11 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
         if (!ret || connectionClosed || strm.closeAfter || strm.refusal != Refusal::None)
             break;
         --count;
+    }
+    if (ssl) {
+        SSL_shutdown(ssl);
+        SSL_free(ssl);
+        ERR_clear_error();
     }
     if (strm.refusal != Refusal::None)
         lingerAfterRefusal(sock);

@@ -13,11 +13,23 @@
 // An over-long request is answered 413, a late one 408 (see lastRefusal()), when the client still
 // listens; an idle kept-alive connection is closed after keepAliveTimeoutSec.
 //
+// setWorkers() serves connections on a pool that counts the connections waiting for a worker; while
+// any wait, a kept-alive connection that goes idle after its answer is closed at once instead of
+// holding its worker for keepAliveTimeoutSec (the client opens a new one for its next call). A
+// request queued behind idle connections would otherwise wait so long that its client gives up
+// while the server still carries it out later.
+//
+// With setTls() every connection is TLS (OpenSSL on the same guarded stream: the limits hold for the
+// decrypted request; the handshake must end within readTimeoutSec). cpp-httplib's SSLServer would
+// serve connections through its own stream, without these bounds.
+//
 // Configure before listening; the limits are read by the worker threads.
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <ctime>
 
 namespace telmora::server {
@@ -38,6 +50,13 @@ public:
     enum class Refusal { None, TooLarge, TooSlow };
 
     GuardedHttpServer();
+    ~GuardedHttpServer() override;
+    // Serves TLS with the certificate chain and private key (PEM files). False with *error when
+    // they cannot be used.
+    bool setTls(const std::string &certFile, const std::string &keyFile, std::string *error);
+    bool tls() const { return m_tls != nullptr; }
+    // Serves connections on `workers` threads (see above); before listening.
+    void setWorkers(int workers);
     void setLimits(const Limits &limits);
     const Limits &limits() const { return m_limits; }
 
@@ -50,6 +69,8 @@ private:
     bool process_and_close_socket(socket_t sock) override;
 
     Limits m_limits;
+    SSL_CTX *m_tls = nullptr;
+    std::shared_ptr<std::atomic<int>> m_waiting = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace telmora::server

@@ -3,6 +3,7 @@
 #include "demodata.h"
 #include "dispatcher.h"
 #include "methodserver.h"
+#include "outbox.h"
 #include "passwords.h"
 #include "schema.h"
 #include "sessions.h"
@@ -12,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <csignal>
@@ -88,8 +90,26 @@ int main(int argc, char *argv[])
     const QCommandLineOption windowOpt(QStringLiteral("signin-window"),
                                        QStringLiteral("Seconds over which failed sign-ins are counted."), QStringLiteral("s"),
                                        QStringLiteral("60"));
-    parser.addOptions({dbOpt, demoOpt, scaleOpt, portOpt, webOpt, hostOpt, workersOpt, readTimeoutOpt, requestTimeoutOpt,
-                       writeTimeoutOpt, keepAliveOpt, keepAliveMaxOpt, quietOpt, registerOpt, accountOpt, limitOpt, windowOpt});
+    const QCommandLineOption smtpOpt(QStringLiteral("smtp"), QStringLiteral("Send the outbox's mails to this SMTP relay."),
+                                     QStringLiteral("host:port"));
+    const QCommandLineOption smtpIntervalOpt(QStringLiteral("smtp-interval"),
+                                             QStringLiteral("Seconds between looks at the outbox (and retries)."),
+                                             QStringLiteral("s"), QStringLiteral("30"));
+    const QCommandLineOption mailFromOpt(QStringLiteral("mail-from"), QStringLiteral("Sender address of the outbox's mails."),
+                                         QStringLiteral("address"), QStringLiteral("b2b@telmora.example"));
+    const QCommandLineOption mailToOpt(QStringLiteral("mail-to"), QStringLiteral("The wholesaler's address the mails go to."),
+                                       QStringLiteral("address"), QStringLiteral("siparis@telmora.example"));
+    const QCommandLineOption outboxOpt(QStringLiteral("outbox"), QStringLiteral("List the mails still queued, then exit."));
+    const QCommandLineOption setupOpt(QStringLiteral("setup"),
+                                      QStringLiteral("Program setup served at /exe/TelmoraSetup.exe; its size and SHA-256 "
+                                                     "go out with every version answer (default: the demo setup)."),
+                                      QStringLiteral("file"));
+    const QCommandLineOption certOpt(QStringLiteral("cert"), QStringLiteral("Serve the methods over TLS with this PEM certificate chain."),
+                                     QStringLiteral("file"));
+    const QCommandLineOption keyOpt(QStringLiteral("key"), QStringLiteral("The PEM private key of --cert."), QStringLiteral("file"));
+    parser.addOptions({certOpt, keyOpt, setupOpt, dbOpt, demoOpt, scaleOpt, portOpt, webOpt, hostOpt, workersOpt, readTimeoutOpt,
+                       requestTimeoutOpt, writeTimeoutOpt, keepAliveOpt, keepAliveMaxOpt, quietOpt, registerOpt, accountOpt, limitOpt,
+                       windowOpt, smtpOpt, smtpIntervalOpt, mailFromOpt, mailToOpt, outboxOpt});
     parser.process(app);
 
     if (!parser.isSet(dbOpt))
@@ -134,6 +154,27 @@ int main(int argc, char *argv[])
     if (!ok || window < 1 || window > 86400)
         return fail(QStringLiteral("--signin-window must be from 1 to 86400 seconds"));
     limits.window = std::chrono::seconds(window);
+    SmtpTarget smtp;
+    if (parser.isSet(smtpOpt) && !parseSmtpTarget(parser.value(smtpOpt), &smtp))
+        return fail(QStringLiteral("--smtp must be host:port"));
+    smtp.from = parser.value(mailFromOpt).trimmed();
+    smtp.to = parser.value(mailToOpt).trimmed();
+    if (!smtp.from.contains(u'@') || !smtp.to.contains(u'@') || smtp.from.contains(u'>') || smtp.to.contains(u'>'))
+        return fail(QStringLiteral("--mail-from and --mail-to must be mail addresses"));
+    const int smtpInterval = parser.value(smtpIntervalOpt).toInt(&ok);
+    if (!ok || smtpInterval < 1 || smtpInterval > 86400)
+        return fail(QStringLiteral("--smtp-interval must be from 1 to 86400 seconds"));
+    if (parser.isSet(certOpt) != parser.isSet(keyOpt))
+        return fail(QStringLiteral("--cert and --key go together"));
+    QByteArray setup = WebSide::demoSetupScript();
+    if (parser.isSet(setupOpt)) {
+        QFile f(parser.value(setupOpt));
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read the setup %1: %2").arg(f.fileName(), f.errorString()));
+        setup = f.readAll();
+        if (setup.isEmpty())
+            return fail(QStringLiteral("the setup %1 is empty").arg(f.fileName()));
+    }
 
     try {
         Storage storage(parser.value(dbOpt));
@@ -149,6 +190,10 @@ int main(int argc, char *argv[])
         }
         if (const int n = storage.write([](Database &db) { return hashPlainPasswords(db); }))
             std::fprintf(stderr, "%d plain-text passwords replaced by their hashes\n", n);
+        if (parser.isSet(outboxOpt)) {
+            std::fputs(outboxListing(storage.db()).toUtf8().constData(), stdout);
+            return 0;
+        }
         if (parser.isSet(registerOpt)) {
             const QString id = parser.value(registerOpt).trimmed();
             const QString user = parser.value(accountOpt).trimmed();
@@ -163,7 +208,13 @@ int main(int argc, char *argv[])
         Sessions sessions(storage);
         Dispatcher dispatcher(storage, sessions);
         SignIn signIn(storage, sessions, limits);
+        signIn.setSetup(remote::KurulumOzeti::hesapla(setup));
         MethodServer server(dispatcher, signIn, workers, !parser.isSet(quietOpt), timeouts);
+        if (parser.isSet(certOpt)) {
+            std::string error;
+            if (!server.setTls(parser.value(certOpt).toStdString(), parser.value(keyOpt).toStdString(), &error))
+                return fail(QString::fromStdString(error));
+        }
         if (!server.listen(host, port))
             return fail(QStringLiteral("cannot listen on %1:%2").arg(QString::fromStdString(host)).arg(port));
 
@@ -176,10 +227,16 @@ int main(int argc, char *argv[])
                     st.run();
                 });
             });
+            web->setSetupBody(setup);
             if (!web->listen(host, webPort))
                 return fail(QStringLiteral("cannot listen on %1:%2 for the web side").arg(QString::fromStdString(host)).arg(webPort));
             std::printf("web side on %d\n", web->port());
         }
+        std::unique_ptr<OutboxSender> outbox;
+        if (parser.isSet(smtpOpt))
+            outbox = std::make_unique<OutboxSender>(storage, smtp, std::chrono::seconds(smtpInterval));
+        if (parser.isSet(certOpt))
+            std::printf("methods over TLS\n");
         std::printf("listening on %d\n", server.port());
         std::fflush(stdout);
 

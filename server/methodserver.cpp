@@ -49,7 +49,7 @@ MethodServer::MethodServer(Dispatcher &dispatcher, SignIn &signIn, int workers, 
     : d(std::make_unique<Private>(dispatcher, signIn, log))
 {
     auto &http = d->http;
-    http.new_task_queue = [workers] { return new httplib::ThreadPool(std::size_t(std::max(1, workers))); };
+    http.setWorkers(workers);
     GuardedHttpServer::Limits limits;
     limits.maxBodyBytes = maxBodyBytes;
     limits.readTimeoutSec = std::max(1, timeouts.readSec);
@@ -146,6 +146,11 @@ MethodServer::MethodServer(Dispatcher &dispatcher, SignIn &signIn, int workers, 
 MethodServer::~MethodServer()
 {
     stop();
+}
+
+bool MethodServer::setTls(const std::string &certFile, const std::string &keyFile, std::string *error)
+{
+    return d->http.setTls(certFile, keyFile, error);
 }
 
 bool MethodServer::listen(const std::string &host, int port)

@@ -43,6 +43,8 @@ public:
     MethodServer(const MethodServer &) = delete;
     MethodServer &operator=(const MethodServer &) = delete;
 
+    // Serves TLS (PEM certificate chain and key); before listen(). False with *error when unusable.
+    bool setTls(const std::string &certFile, const std::string &keyFile, std::string *error);
     bool listen(const std::string &host, int port); // port 0 picks a free port
     int port() const;
     void stop();

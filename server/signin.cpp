@@ -40,6 +40,7 @@ SignIn::Outcome SignIn::signIn(std::string_view body, const QString &remoteAddre
     }
     // The update comes first: an outdated program gets no session whatever it typed.
     if (a.surum != req.surum) {
+        a.kurulum = m_setup;
         out.log = QStringLiteral("version %1 expected").arg(a.surum);
         return out;
     }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string_view>
 
 namespace telmora::server {
@@ -32,6 +33,10 @@ public:
     };
     // Throws WireError for a body that is not a sign-in request.
     Outcome signIn(std::string_view body, const QString &remoteAddress);
+    // The setup published with a version answer (its size and SHA-256); none by default. Set before
+    // the server serves.
+    void setSetup(std::optional<remote::KurulumOzeti> setup) { m_setup = std::move(setup); }
+
     // Ends the token's session; false when it was not live.
     bool signOut(const QString &token);
 
@@ -40,6 +45,7 @@ private:
     Sessions &m_sessions;
     FailureLimiter m_byWorkstation;
     FailureLimiter m_byAddress;
+    std::optional<remote::KurulumOzeti> m_setup;
 };
 
 } // namespace telmora::server

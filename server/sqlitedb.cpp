@@ -1,10 +1,30 @@
 #include "sqlitedb.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace telmora::server {
 
 namespace {
+
+// Takes the group and other bits away from an existing file.
+void ownerOnly(const QByteArray &path)
+{
+    struct stat st{};
+    if (::stat(path.constData(), &st) != 0 || (st.st_mode & 077) == 0)
+        return;
+    if (::chmod(path.constData(), st.st_mode & 0700) != 0)
+        throw SqlError("cannot make " + path.toStdString() + " owner-only: " + std::strerror(errno), SQLITE_PERM);
+}
+
 [[noreturn]] void fail(sqlite3 *db, int rc, const char *what)
 {
     std::string msg = what;
@@ -20,8 +40,36 @@ bool SqlError::isBusy() const
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+void restrictDatabaseFiles(const QString &path)
+{
+    if (path.isEmpty() || path == QLatin1String(":memory:") || path.startsWith(QLatin1String("file:")))
+        return;
+    const QFileInfo info(path);
+    // Folders made here are the database's own; an existing folder is the operator's choice.
+    QStringList missing;
+    for (QString f = info.absolutePath(); !QFileInfo::exists(f); f = QFileInfo(f).path())
+        missing.prepend(f);
+    for (const QString &f : missing) {
+        if (::mkdir(f.toUtf8().constData(), 0700) != 0 && errno != EEXIST)
+            throw SqlError("cannot create " + f.toStdString() + ": " + std::strerror(errno), SQLITE_CANTOPEN);
+    }
+    const QByteArray p = path.toUtf8();
+    // SQLite gives its -wal, -shm and -journal files the database file's mode, so a database made
+    // owner-only here keeps them so too. An existing file is never opened here: closing any
+    // descriptor of it would drop the POSIX locks this process's SQLite connections hold on it.
+    struct stat st{};
+    if (::stat(p.constData(), &st) != 0 && errno == ENOENT) {
+        const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        ownerOnly(p + suffix);
+}
+
 Database::Database(const QString &path, int busyTimeoutMs)
 {
+    restrictDatabaseFiles(path);
     const QByteArray p = path.toUtf8();
     const int rc = sqlite3_open_v2(p.constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -25,11 +25,16 @@ private:
 };
 
 // One SQLite connection. Not thread-safe: a connection belongs to one thread (see Storage).
+// Makes a database file and its -wal, -shm and -journal files readable by their owner only (0600),
+// creating the file (and any missing folder, 0700) when absent; looser existing files are narrowed.
+// Nothing for ":memory:" and URI names.
+void restrictDatabaseFiles(const QString &path);
+
 class Database
 {
 public:
     // Opens (creating when missing) a database file, or ":memory:". WAL journal, a busy timeout and
-    // foreign keys are switched on for files.
+    // foreign keys are switched on for files. Files are made owner-only (restrictDatabaseFiles).
     explicit Database(const QString &path, int busyTimeoutMs = 10000);
     ~Database();
     Database(const Database &) = delete;

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 # Debug keeps assertions on; at -O0 the sanitized build compiles a third faster than at -O1 and
 # the tests still run well inside their time limits.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELMORA_SANITIZE=ON >/dev/null

@@ -61,6 +61,18 @@ int GridView::bestFitWidth(int c) const
                       [](const auto &a, const auto &b) { return a.first > b.first; });
     for (size_t i = 0; i < keep; ++i)
         width = qMax(width, fm.horizontalAdvance(m_model->displayText(lengths[i].second, c)) + 14);
+    // The figures of the footer band and of the group footers need their room as well.
+    QFont bold = m_table->font();
+    bold.setBold(true);
+    const QFontMetrics boldFm(bold);
+    auto measure = [&](const QString &text) {
+        for (const QString &part : text.split(u'\n'))
+            width = qMax(width, boldFm.horizontalAdvance(part) + 14);
+    };
+    if (isFooterVisible())
+        measure(m_model->footerText(c));
+    for (int g = 0; g < m_model->groupCount(); ++g)
+        measure(m_model->groupFooterText(g, c));
     return qMin(width, 600);
 }
 

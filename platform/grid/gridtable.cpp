@@ -76,6 +76,27 @@ void GridTable::keyPressEvent(QKeyEvent *e)
     }
     if (e->key() == Qt::Key_Escape)
         m_typed.clear();
+    // A group row opens and closes from the keyboard as with a click.
+    if (const QModelIndex idx = currentIndex(); idx.isValid() && m_model->rowKind(idx.row()) == GridModel::GroupHeaderRow) {
+        const int g = m_model->groupOf(idx.row());
+        const bool expanded = m_model->isGroupExpanded(g);
+        const int k = e->key();
+        const bool open = k == Qt::Key_Plus || k == Qt::Key_Right;
+        const bool close = k == Qt::Key_Minus || k == Qt::Key_Left;
+        const bool toggle = k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter;
+        if ((open && !expanded) || (close && expanded) || toggle) {
+            const int column = idx.column();
+            m_model->setGroupExpanded(g, !expanded);
+            // The group's own row keeps the focus.
+            for (int r = 0; r < m_model->rowCount(); ++r)
+                if (m_model->rowKind(r) == GridModel::GroupHeaderRow && m_model->groupOf(r) == g) {
+                    setCurrentIndex(m_model->index(r, column));
+                    break;
+                }
+            e->accept();
+            return;
+        }
+    }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && enterWanted && enterWanted()) {
         const QModelIndex idx = currentIndex();
         if (idx.isValid() && m_model->rowKind(idx.row()) == GridModel::DataRow) {

@@ -147,6 +147,15 @@ void PictureListView::setPicture(int row, const QByteArray &bytes)
     Q_EMIT m_model->dataChanged(idx, idx);
 }
 
+void PictureListView::setPicture(int row, const QImage &picture)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_model->rows[size_t(row)].picture = picture;
+    const QModelIndex idx = m_model->index(row, 0);
+    Q_EMIT m_model->dataChanged(idx, idx);
+}
+
 void PictureListView::setText(int row, const QString &column, const QString &text)
 {
     const qsizetype c = m_model->textColumns.indexOf(column);

@@ -26,6 +26,7 @@ public:
     void clear();
     int appendRow();                                      // returns the new row
     void setPicture(int row, const QByteArray &bytes);    // any format QImage recognises
+    void setPicture(int row, const QImage &picture);      // decoded elsewhere (off the UI thread)
     void setText(int row, const QString &column, const QString &text);
     QString text(int row, const QString &column) const;
     bool hasPicture(int row) const;                       // the bytes decoded into a picture

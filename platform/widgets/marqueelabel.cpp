@@ -43,6 +43,11 @@ QString MarqueeLabel::itemText(int item) const
     return item >= 0 && item < itemCount() ? m_items[size_t(item)]->text : QString();
 }
 
+QString MarqueeLabel::itemPlainText(int item) const
+{
+    return item >= 0 && item < itemCount() ? m_items[size_t(item)]->document.toPlainText() : QString();
+}
+
 void MarqueeLabel::setTextColor(const QColor &colour)
 {
     m_textColor = colour;

@@ -22,6 +22,7 @@ public:
     void clearItems();
     int itemCount() const override { return int(m_items.size()); }
     QString itemText(int item) const;
+    QString itemPlainText(int item) const; // as drawn, without markup
 
     void setTextColor(const QColor &colour);
     QColor textColor() const { return m_textColor; }

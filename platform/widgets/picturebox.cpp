@@ -47,6 +47,12 @@ void PictureBox::setBackgroundColor(const QColor &colour)
     update();
 }
 
+void PictureBox::setZoom(int percent)
+{
+    m_zoom = qBound(10, percent, 400);
+    update();
+}
+
 QSize PictureBox::naturalSize() const
 {
     return hasPicture() ? m_picture.size() : PlaceholderSize;
@@ -58,6 +64,8 @@ QRect PictureBox::pictureRect() const
     QSize size = natural;
     if (m_enlarge || natural.width() > width() || natural.height() > height())
         size = natural.scaled(this->size(), Qt::KeepAspectRatio);
+    if (m_zoom != 100)
+        size = QSize(size.width() * m_zoom / 100, size.height() * m_zoom / 100);
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 

@@ -23,6 +23,9 @@ public:
     void setEnlarge(bool enlarge);
     bool enlarge() const { return m_enlarge; }
     void setBackgroundColor(const QColor &colour);
+    // Zoom in percent (10 to 400) of the fitted size, around the centre; 100 by default.
+    void setZoom(int percent);
+    int zoom() const { return m_zoom; }
 
     // Where the picture (or placeholder) is drawn for the current size.
     QRect pictureRect() const;
@@ -43,4 +46,5 @@ private:
     QIcon m_placeholder;
     QColor m_background;
     bool m_enlarge = false;
+    int m_zoom = 100;
 };

@@ -95,7 +95,8 @@ private Q_SLOTS:
             else
                 d->close();
         });
-        Tdosyaindir w(nullptr, 4, QUrl(u"http://127.0.0.1:"_s + QString::number(host.serverPort())));
+        Tdosyaindir w(nullptr, 4, QUrl(u"http://127.0.0.1:"_s + QString::number(host.serverPort())),
+                      remote::KurulumOzeti::hesapla("setup"));
         w.exec();
         Tdosyaindir::setBaslatici({});
         QVERIFY(*kapandi);

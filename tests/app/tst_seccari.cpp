@@ -5,6 +5,7 @@
 #include "desk/carikarti.h"
 #include "core/oturum.h"
 #include "desk/seccari.h"
+#include "desk/tarihsec.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasethelpers.h"
 #include "platform/grid/gridview.h"
@@ -15,6 +16,7 @@
 #include "common/testserver.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -261,11 +263,9 @@ private Q_SLOTS:
         }
     }
 
-    void baglamMenusu_henuzYok()
+    void baglamMenusu()
     {
         Oturum oturum;
-        DSConnection &bag = oturum.bagc();
-        TSonucBilgisi &bilgi = oturum.sbilgi();
         Tseccari masa(&oturum);
         QStringList ogeler;
         for (QAction *a : masa.PopupMenu1->actions())
@@ -273,14 +273,21 @@ private Q_SLOTS:
         QCOMPARE(ogeler, (QStringList{u"C1=Cari Özeti Göster"_s, u"-"_s, u"B1=Bakiyelerini Göster"_s, u"-"_s,
                                       u"CariAlSatTablosuSatcl1=Cari Alış Satış Tablosu (Satıcılı)"_s,
                                       u"CariTopluAlacakVadeleri1=Cari Toplu Alacak Vadeleri"_s}));
-        // The PDF reports are not built yet; "Bakiyelerini Göster" opens the balances (tested there).
-        for (QAction *a : {masa.C1, masa.CariAlSatTablosuSatcl1, masa.CariTopluAlacakVadeleri1}) {
-            auto cevap = answerNextDialog(u"Tamam"_s);
+        // Without a focused customer the per-customer reports ask nothing; the receivables due
+        // dates need no customer and ask for one date (cancelled here: nothing is called).
+        for (QAction *a : {masa.C1, masa.CariAlSatTablosuSatcl1}) {
             a->trigger();
-            QVERIFY2(cevap->answered, qPrintable(cevap->error));
-            QCOMPARE(cevap->title, u"Bilgi"_s);
-            QVERIFY2(cevap->text.contains(u"bu sürümde"_s), qPrintable(cevap->text));
+            QCOMPARE(masa.bekleyenCagrilar(), 0);
         }
+        bool tekTarih = false;
+        auto soruldu = whenModal<Ttarihsec>([&tekTarih](Ttarihsec *d) {
+            tekTarih = d->DateTimePicker2->isHidden() && d->Label2->isHidden();
+            d->reject();
+        });
+        masa.CariTopluAlacakVadeleri1->trigger();
+        QVERIFY(*soruldu);
+        QVERIFY(tekTarih);
+        QCOMPARE(masa.bekleyenCagrilar(), 0);
     }
 
     // "Bakiyelerini Göster" asks the session for the focused customer's balances; the main window

@@ -216,7 +216,8 @@ private Q_SLOTS:
         w.sbilgi().FSaticiTelefon = u"0532 000 00 00"_s;
         w.sbilgi().FSaticiMail = u"ayse@telmora.example"_s;
         QStringList sira;
-        QList<BaslangicAdimi> adimlar = baslangicAdimlari();
+        // The header step alone: the later steps need a server.
+        QList<BaslangicAdimi> adimlar{baslangicAdimlari().value(0)};
         QCOMPARE(adimlar.value(0).ad, u"AnaBilgiAl"_s);
         adimlar << BaslangicAdimi{u"ikinci"_s, [&](BaslangicBaglami &b) {
             b.arayuzde([&](TForm1 *f) { sira << f->findChild<QLabel *>(u"kullanicilbl"_s)->text(); });

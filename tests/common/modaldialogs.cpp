@@ -106,6 +106,10 @@ void poll()
     // A dialog answered before has hidden itself synchronously, so whatever is modal now is new
     // (or a nested dialog its button opened).
     QWidget *dlg = QApplication::activeModalWidget();
+    // A modal window without buttons (a download's progress) is not a dialog to answer: the one
+    // awaited opens over it or after it.
+    if (dlg && dialogButtons(dlg).isEmpty())
+        dlg = nullptr;
     if (!dlg) {
         if (q.headSince.elapsed() > head.timeoutMs) {
             const std::shared_ptr<DialogAnswer> keep = head.answer;

@@ -465,6 +465,8 @@ private Q_SLOTS:
             m->Button1->click();
         });
         girisYap(u"SATICI"_s, u"SATICI1"_s);
+        // The opening adverts have their own test.
+        form._acilisgoruldu = true;
         QVERIFY(form.Baslat());
         QVERIFY(masaAcildi);
         QCOMPARE(m_sonlandir, 0);

@@ -252,6 +252,29 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(IndirmeKlasoru() + u"/TelmoraSetup.exe"_s));
     }
 
+    // The download host serves a setup other than the one the server published with the version.
+    void serverVersion4_tamperedSetup_refusedNothingStarted()
+    {
+        QByteArray sahte = WebSide::demoSetupScript();
+        sahte.replace("echo", "eval");
+        WebSide indirme(nullptr);
+        indirme.setSetupBody(sahte);
+        QVERIFY(indirme.listen("127.0.0.1", 0));
+        ayarYaz({}, u"http://127.0.0.1:"_s + QString::number(indirme.port()));
+        bool basladi = false;
+        Tdosyaindir::setBaslatici([&](const QString &, const QStringList &) { return basladi = true; });
+        std::shared_ptr<DialogAnswer> cevap;
+        sonlanincaGirisiKapat();
+        girisCalistir(u"DEMO-ESKI"_s, u"GUNCELLE"_s, u"GUNCELLE1"_s, &cevap);
+        QVERIFY(cevap);
+        QVERIFY2(cevap->answered, qPrintable(cevap->error));
+        QVERIFY2(cevap->text.startsWith(u"Hata Oluştu !\r\nHata: İndirilen kurulum dosyasının SHA-256 özeti"_s),
+                 qPrintable(cevap->text));
+        QCOMPARE(m_sonlandir, 1);
+        QVERIFY(!basladi);
+        QVERIFY(!QFile::exists(IndirmeKlasoru() + u"/TelmoraSetup.exe"_s));
+    }
+
     void serverUnreachable_connectionMessage()
     {
         Oturum yokOturum;
@@ -332,6 +355,8 @@ private Q_SLOTS:
         TForm1 form;
         form.bagc().setPort(m_server.port());
         girisYapinca(ad, sifre);
+        // The opening adverts have their own test.
+        form._acilisgoruldu = true;
         QVERIFY(form.Baslat());
         QCOMPARE(m_sonlandir, 0);
         QCOMPARE(form.sbilgi().FADI, ad);
@@ -366,6 +391,7 @@ private Q_SLOTS:
         form.bagc().setPort(m_server.port());
         sonlanincaGirisiKapat();
         girisYapinca(u"SATICI"_s, u"SATICI1"_s);
+        form._acilisgoruldu = true;
         QCOMPARE(form.Baslat(), secildi);
         Tgirisform::setMasaAcici({});
         QCOMPARE(masa, 1);

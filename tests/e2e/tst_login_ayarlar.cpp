@@ -1,9 +1,12 @@
 // The login's settings file ayar.ini: what is written, how it reads back, what it keeps.
 #include "app/girisayarlari.h"
+#include "core/istasyon.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +27,49 @@ private:
         f.write(text);
     }
 
+    static int mode(const QString &path)
+    {
+        struct stat st{};
+        return ::stat(path.toUtf8().constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
+
 private Q_SLOTS:
+    // The file holds the password in plain text: one an older version left readable by others is
+    // narrowed as soon as it is read.
+    void looseFile_narrowedWhenRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ayar.ini"_s);
+        yaz(path, "[kullanici]\r\nisim=ALI\r\nsifre=GIZLI\r\n");
+        QCOMPARE(::chmod(path.toUtf8().constData(), 0644), 0);
+        QCOMPARE(GirisAyarlari::oku(path)->sifre, u"GIZLI"_s);
+        QCOMPARE(mode(path), 0600);
+        QVERIFY(GirisAyarlari::kaydet(path, {u"ALI"_s, u"YENI"_s, true}));
+        QCOMPARE(mode(path), 0600);
+    }
+
+    // The per-user folders are the program's own: made owner-only, and narrowed when looser.
+    void programFolders_ownerOnly()
+    {
+        QTemporaryDir home;
+        const QByteArray eskiConfig = qgetenv("XDG_CONFIG_HOME"), eskiData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_CONFIG_HOME", home.filePath(u"yeni/config"_s).toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath(u"data"_s).toUtf8());
+        const QString ayarlar = UygulamaKlasoru();
+        const QString indirme = IndirmeKlasoru();
+        QCOMPARE(ayarlar, home.filePath(u"yeni/config/telmora"_s));
+        QCOMPARE(mode(ayarlar), 0700);
+        QCOMPARE(mode(indirme), 0700);
+        QCOMPARE(::chmod(ayarlar.toUtf8().constData(), 0755), 0);
+        QCOMPARE(::chmod(indirme.toUtf8().constData(), 0777), 0);
+        UygulamaKlasoru();
+        IndirmeKlasoru();
+        QCOMPARE(mode(ayarlar), 0700);
+        QCOMPARE(mode(indirme), 0700);
+        qputenv("XDG_CONFIG_HOME", eskiConfig);
+        qputenv("XDG_DATA_HOME", eskiData);
+    }
+
     void missingFile_readsAsAbsent()
     {
         QTemporaryDir dir;

@@ -35,8 +35,10 @@ class TstLoginGuncelleme : public QObject
     }
 
     // Runs the window modally until it ends the process; answers an error box with "Tamam".
+    // `beklenen`: what the server published, the demo setup's size and digest unless told.
     static Calisma calistir(const QUrl &host, int version, std::shared_ptr<DialogAnswer> *hata = nullptr,
-                            bool gercekBaslatici = false)
+                            bool gercekBaslatici = false,
+                            std::optional<remote::KurulumOzeti> beklenen = remote::KurulumOzeti::hesapla(WebSide::demoSetupScript()))
     {
         Calisma c;
         SonlandirKancasi kanca([&c] { ++c.sonlandir; });
@@ -46,9 +48,22 @@ class TstLoginGuncelleme : public QObject
                 return true;
             });
         }
-        if (hata)
-            *hata = answerNextDialog(u"Tamam"_s, 15000);
-        Tdosyaindir w(nullptr, version, host);
+        if (hata) {
+            // The answer is queued once the error box is up: a slow download keeps the update
+            // window itself modal for a while.
+            *hata = std::make_shared<DialogAnswer>();
+            (*hata)->error = u"no error box over the update window"_s;
+            whenModalWidget(
+                u"the error box over the update window"_s,
+                [hata](QWidget *m) {
+                    if (qobject_cast<Tdosyaindir *>(m))
+                        return false;
+                    *hata = answerNextDialog(u"Tamam"_s, 15000);
+                    return true;
+                },
+                15000);
+        }
+        Tdosyaindir w(nullptr, version, host, beklenen);
         w.exec();
         Tdosyaindir::setBaslatici({});
         return c;
@@ -67,7 +82,7 @@ private Q_SLOTS:
 
     void message_namesBothVersions()
     {
-        Tdosyaindir w(nullptr, 4, QUrl(u"http://kurulum.example:8080/"_s));
+        Tdosyaindir w(nullptr, 4, QUrl(u"http://kurulum.example:8080/"_s), std::nullopt);
         QCOMPARE(w.windowTitle(), u"Dosya İndir"_s);
         QCOMPARE(w.findChild<QLabel *>(u"sLabel1"_s)->text(),
                  u"Telmora Otomotiv B2B Programının\r\nYeni versiyonu indirilecektir\r\nLütfen Bekleyiniz...!\r\nVersion: 4-3"_s);
@@ -144,7 +159,7 @@ private Q_SLOTS:
         WebSide web(nullptr);
         QVERIFY(web.listen("127.0.0.1", 0));
         QFile::remove(m_setupLog);
-        Tdosyaindir probe(nullptr, 4, kok(web));
+        Tdosyaindir probe(nullptr, 4, kok(web), std::nullopt);
         const QString hedef = probe.hedefYol();
         {
             QFile stale(hedef);
@@ -173,7 +188,7 @@ private Q_SLOTS:
         Calisma c;
         SonlandirKancasi kanca([&c] { ++c.sonlandir; });
         Tdosyaindir::setBaslatici([](const QString &, const QStringList &) { return true; });
-        Tdosyaindir w(nullptr, 5, kok(web));
+        Tdosyaindir w(nullptr, 5, kok(web), remote::KurulumOzeti::hesapla(QByteArray(3 * 1024 * 1024, 'x')));
         QLocale::setDefault(QLocale(u"tr_TR"_s));
         w.exec();
         QLocale::setDefault(QLocale::c());
@@ -205,7 +220,7 @@ private Q_SLOTS:
         const QUrl host = kok(web);
         if (!sunucuVar)
             web.stop();
-        Tdosyaindir probe(nullptr, 4, host);
+        Tdosyaindir probe(nullptr, 4, host, std::nullopt);
         QFile::remove(probe.hedefYol());
 
         std::shared_ptr<DialogAnswer> hata;
@@ -217,6 +232,66 @@ private Q_SLOTS:
         QCOMPARE(c.sonlandir, 1);
         QVERIFY(c.baslatilan.isEmpty());
         QVERIFY(!QFile::exists(probe.hedefYol()));
+    }
+
+    // What the server published and what the download host served disagree: nothing is saved or
+    // started, a stale setup is gone, and the user reads why.
+    void tamperedDownload_refusedAndDeleted_data()
+    {
+        QTest::addColumn<QByteArray>("sunulan");
+        QTest::addColumn<std::optional<remote::KurulumOzeti>>("yayimlanan");
+        QTest::addColumn<QString>("neden");
+        const QByteArray gercek = WebSide::demoSetupScript();
+        QByteArray ayniBoyut = gercek;
+        ayniBoyut[ayniBoyut.size() - 2] = 'X';
+        const remote::KurulumOzeti ozet = remote::KurulumOzeti::hesapla(gercek);
+        QTest::newRow("same size, other bytes") << ayniBoyut << std::optional(ozet)
+                                                << u"SHA-256 özeti sunucunun bildirdiğinden farklı"_s;
+        QTest::newRow("a byte longer") << gercek + '\n' << std::optional(ozet)
+                                       << u"boyutu (%1 bayt) sunucunun bildirdiğinden (%2 bayt) farklı"_s.arg(gercek.size() + 1).arg(gercek.size());
+        QTest::newRow("cut short") << gercek.left(10) << std::optional(ozet) << u"(10 bayt)"_s;
+        QTest::newRow("far larger than published")
+            << QByteArray(8 * 1024 * 1024, 'x') << std::optional(ozet)
+            << u"bildirdiği boyuttan (%1 bayt) büyük. İndirme durduruldu"_s.arg(gercek.size());
+        QTest::newRow("right digest, nothing published") << gercek << std::optional<remote::KurulumOzeti>()
+                                                         << u"boyutunu ve SHA-256 özetini bildirmedi"_s;
+    }
+    void tamperedDownload_refusedAndDeleted()
+    {
+        QFETCH(QByteArray, sunulan);
+        QFETCH(std::optional<remote::KurulumOzeti>, yayimlanan);
+        QFETCH(QString, neden);
+        WebSide web(nullptr);
+        web.setSetupBody(sunulan);
+        QVERIFY(web.listen("127.0.0.1", 0));
+        Tdosyaindir probe(nullptr, 4, kok(web), yayimlanan);
+        {
+            QFile stale(probe.hedefYol());
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write("an older setup that must not run");
+        }
+
+        std::shared_ptr<DialogAnswer> hata;
+        const Calisma c = calistir(kok(web), 4, &hata, false, yayimlanan);
+        QVERIFY2(hata->answered, qPrintable(hata->error));
+        QVERIFY2(hata->text.startsWith(u"Hata Oluştu !\r\nHata: "_s), qPrintable(hata->text));
+        QVERIFY2(hata->text.contains(neden), qPrintable(hata->text));
+        QVERIFY2(hata->text.contains(u"kurulum başlatılmadı"_s, Qt::CaseInsensitive), qPrintable(hata->text));
+        QCOMPARE(c.sonlandir, 1);
+        QVERIFY(c.baslatilan.isEmpty());
+        QVERIFY(!QFile::exists(probe.hedefYol()));
+    }
+
+    // A small compressed body that inflates far beyond the published size is not inflated to its end.
+    void compressedBomb_decodingStopsNearPublishedSize()
+    {
+        const QByteArray buyuk(64 * 1024 * 1024, '\0');
+        const QByteArray gz = qCompress(buyuk).mid(4);   // zlib stream without Qt's length prefix
+        bool ok = false;
+        const QByteArray out = Tdosyaindir::icerikCoz(gz, "deflate", &ok, 1000);
+        QVERIFY(ok);
+        QVERIFY2(out.size() > 1000 && out.size() < 1024 * 1024, qPrintable(QString::number(out.size())));
+        QVERIFY(!Tdosyaindir::dogrula(out, remote::KurulumOzeti::hesapla(QByteArray(1000, '\0'))).isEmpty());
     }
 };
 

@@ -144,6 +144,8 @@ void tst_Program::girisAramaSepetSiparis()
             QTest::keyClick(sifre, Qt::Key_Return);
         },
         30000);
+    // The opening adverts have their own test.
+    form._acilisgoruldu = true;
     QVERIFY(form.Baslat());
     QVERIFY(girisAcildi);
     QCOMPARE(m_sonlandir, 0);

@@ -217,6 +217,9 @@ private Q_SLOTS:
         // Across all of the above (each with eleven attempts 500 ms apart) the loop kept turning:
         // one attempt's wait on this thread would make the timer 500 ms late; the margin below it
         // is for a busy machine running other tests beside this one.
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("measured in the normal build: the sanitizers make every frame several times slower");
+#endif
         qInfo("a 50 ms timer was at most %lld ms late", m_olcer->enGec());
         QVERIFY2(m_olcer->enGec() < 400, qPrintable(u"a 50 ms timer was %1 ms late"_s.arg(m_olcer->enGec())));
     }

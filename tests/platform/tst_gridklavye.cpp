@@ -1,6 +1,7 @@
 // The grid by keyboard: Tab leaves it, Enter on a row reaches whoever asked for it and otherwise
 // the window's default button.
 #include "platform/dataset/clientdataset.h"
+#include "platform/grid/gridmodel.h"
 #include "platform/grid/gridview.h"
 
 #include <QApplication>
@@ -116,6 +117,48 @@ private Q_SLOTS:
         QTest::keyClick(p.table(), Qt::Key_Return);
         QCOMPARE(etkin, 0);
         QCOMPARE(basildi.count(), 1);
+    }
+
+    // A group row opens and closes from the keyboard; the group keeps the focus and the window's
+    // default button is not pressed.
+    void grupSatiri_klavyeyleAcilirKapanir_data()
+    {
+        QTest::addColumn<bool>("acikti");
+        QTest::addColumn<int>("tus");
+        QTest::addColumn<bool>("acik");
+        QTest::newRow("+ opens") << false << int(Qt::Key_Plus) << true;
+        QTest::newRow("right opens") << false << int(Qt::Key_Right) << true;
+        QTest::newRow("- closes") << true << int(Qt::Key_Minus) << false;
+        QTest::newRow("left closes") << true << int(Qt::Key_Left) << false;
+        QTest::newRow("- on a closed group") << false << int(Qt::Key_Minus) << false;
+        QTest::newRow("space opens") << false << int(Qt::Key_Space) << true;
+        QTest::newRow("enter closes") << true << int(Qt::Key_Return) << false;
+    }
+    void grupSatiri_klavyeyleAcilirKapanir()
+    {
+        QFETCH(bool, acikti);
+        QFETCH(int, tus);
+        QFETCH(bool, acik);
+        Pencere p;
+        QVERIFY(QTest::qWaitForWindowActive(&p.dialog));
+        QSignalSpy basildi(p.tamam, &QPushButton::clicked);
+        p.grid->groupBy(u"colKOD"_s);
+        QCOMPARE(p.grid->groupCount(), 3);
+        if (acikti)
+            p.grid->expandAll();
+        else
+            p.grid->collapseAll();
+        auto *t = p.grid->tableView();
+        t->setFocus();
+        // The second group's row (each group: its row, its rows when open, its footer).
+        const int satir = acikti ? 3 : 2;
+        t->setCurrentIndex(t->model()->index(satir, 1));
+        QTest::keyClick(t, Qt::Key(tus));
+        QCOMPARE(p.grid->model()->isGroupExpanded(1), acik);
+        QCOMPARE(p.grid->model()->isGroupExpanded(0), acikti);
+        QCOMPARE(p.grid->model()->groupOf(t->currentIndex().row()), 1);
+        QCOMPARE(p.grid->model()->rowKind(t->currentIndex().row()), GridModel::GroupHeaderRow);
+        QCOMPARE(basildi.count(), 0);
     }
 };
 

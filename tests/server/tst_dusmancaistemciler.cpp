@@ -252,6 +252,36 @@ private Q_SLOTS:
         }
     }
 
+    // Kept-alive connections that went idle after their answer give their worker up while another
+    // connection waits: with a keep-alive time-out of 300 s the queued call would otherwise wait past
+    // its own 60 s read time-out.
+    void idleKeptAliveConnections_yieldToWaitingCall()
+    {
+        TestServer server;
+        QVERIFY2(server.start(true, {u"--workers"_s, u"2"_s, u"--keep-alive-timeout"_s, u"300"_s}),
+                 qPrintable(server.errorString()));
+        const QString token = signInToken(server.port(), u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s);
+        const QByteArray auth = "Authorization: Bearer " + token.toLatin1() + "\r\n";
+        const QByteArray body = echoBody(3);
+        std::vector<std::unique_ptr<RawClient>> kept;
+        for (int i = 0; i < 2; ++i) {
+            kept.push_back(std::make_unique<RawClient>(server.port()));
+            QVERIFY(kept.back()->send("POST /datasnap/rest/TServerMethods1/EchoString HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth
+                                      + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body));
+            QCOMPARE(statusOf(kept.back()->receiveAnswer()), 200);
+        }
+        const RawReply r = callMethodAs(server.port(), token, u"EchoString"_s, {u"sırada"_s});
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.returned().toString(), u"sırada"_s);
+        // One of them made room (the other may stay: nobody waits any more).
+        int closed = 0;
+        for (auto &c : kept) {
+            QCOMPARE(c->receive(500), QByteArray());
+            closed += c->closedByServer() ? 1 : 0;
+        }
+        QVERIFY(closed >= 1);
+    }
+
     void keepAliveMax_endsTheConnection()
     {
         RawClient c(port());

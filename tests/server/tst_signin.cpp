@@ -7,6 +7,8 @@
 #include "server/dispatcher.h"
 #include "server/passwords.h"
 #include "server/sqlitedb.h"
+#include "server/webside.h"
+#include "remote/giris.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -121,6 +123,14 @@ private Q_SLOTS:
         QCOMPARE(a.value(u"aktif"_s).toBool(), active);
         QCOMPARE(a.contains(u"token"_s), session);
         QCOMPARE(a.contains(u"bilgi"_s), session);
+        // A version answer publishes the setup the download host serves: its size and SHA-256.
+        QCOMPARE(a.contains(u"kurulum"_s), version != 3);
+        if (version != 3) {
+            const remote::KurulumOzeti demo = remote::KurulumOzeti::hesapla(WebSide::demoSetupScript());
+            const QJsonObject k = a.value(u"kurulum"_s).toObject();
+            QCOMPARE(k.value(u"boyut"_s).toInteger(), demo.boyut);
+            QCOMPARE(k.value(u"sha256"_s).toString().toLatin1(), demo.sha256);
+        }
         if (session) {
             const QString token = a.value(u"token"_s).toString();
             QCOMPARE(token.size(), 64);   // 256 random bits

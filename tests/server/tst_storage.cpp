@@ -1,10 +1,13 @@
-// The SQLite statement wrapper on an in-memory database.
+// The SQLite statement wrapper on an in-memory database; the database files' permissions.
 
 #include "server/sqlitedb.h"
 #include "server/storage.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace telmora::server;
 
@@ -133,7 +136,47 @@ private Q_SLOTS:
         QCOMPARE(queryInt(*mine, "SELECT COUNT(*) FROM ayar"), qint64(1));
     }
 
+    // The database holds every customer's data and the password hashes: owner-only, journals too.
+    void newDatabase_ownerOnlyFilesAndFolders()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("veri/telmora/s.db"));
+        Storage storage(path);
+        storage.write([](Database &db) { db.execScript("INSERT INTO ayar (anahtar, deger) VALUES ('k', 'v')"); });
+        QCOMPARE(mode(dir.filePath(QStringLiteral("veri"))), 0700);
+        QCOMPARE(mode(dir.filePath(QStringLiteral("veri/telmora"))), 0700);
+        for (const char *suffix : {"", "-wal", "-shm"}) {
+            QVERIFY2(QFile::exists(path + QLatin1String(suffix)), suffix);
+            QCOMPARE(mode(path + QLatin1String(suffix)), 0600);
+        }
+    }
+
+    void existingLooseFiles_narrowedOnOpen()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("ortak"));
+        QCOMPARE(::mkdir(folder.toUtf8().constData(), 0755), 0);
+        const QString path = folder + QStringLiteral("/s.db");
+        Database first(path);
+        first.execScript("CREATE TABLE t (x); INSERT INTO t VALUES (1);");
+        QFile(path + QStringLiteral("-journal")).open(QIODevice::WriteOnly);
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QCOMPARE(::chmod((path + QLatin1String(suffix)).toUtf8().constData(), 0664), 0);
+        Database second(path);
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QCOMPARE(mode(path + QLatin1String(suffix)), 0600);
+        QCOMPARE(queryInt(second, "SELECT COUNT(*) FROM t"), qint64(1));
+        // A folder that was there before is the operator's and stays as it is.
+        QCOMPARE(mode(folder), 0755);
+    }
+
 private:
+    static int mode(const QString &path)
+    {
+        struct stat st{};
+        return ::stat(path.toUtf8().constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
+
     std::unique_ptr<Database> m_db;
 };
 

@@ -1,0 +1,148 @@
+#include "requests/mailform.h"
+
+#include "core/commatext.h"
+#include "core/istasyon.h"
+#include "core/mesajgoster.h"
+#include "core/oturum.h"
+#include "core/sunucuisi.h"
+#include "remote/mobilstokunit.h"
+#include "remote/servermethods1client.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString hataMetni()
+{
+    return u"Mail Göndermede Hata\r\nLütfen Tekrar Deneyin !"_s;
+}
+} // namespace
+
+Tmailform::Tmailform(Oturum *oturum, QWidget *parent) : QDialog(parent), m_oturum(oturum)
+{
+    setObjectName(u"mailform"_s);
+    setWindowTitle(u"Mail Gönder"_s);
+    _idsi = BilgisayarIdVer();
+
+    baslik = new QLineEdit(this);
+    baslik->setObjectName(u"baslik"_s);
+    konu = new QPlainTextEdit(this);
+    konu->setObjectName(u"konu"_s);
+    konu->setLineWrapMode(QPlainTextEdit::NoWrap);
+    konu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    konu->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    konu->setTabChangesFocus(true);
+    auto *konuEtiketi = new QLabel(u"Konu:"_s, this);
+    konuEtiketi->setBuddy(baslik);
+    auto *mailEtiketi = new QLabel(u"Mail:"_s, this);
+    mailEtiketi->setBuddy(konu);
+
+    Button2 = new QPushButton(u"Gönder"_s, this);
+    Button2->setObjectName(u"Button2"_s);
+    Button2->setAutoDefault(false);
+    Button1 = new QPushButton(u"Kapat"_s, this);
+    Button1->setObjectName(u"Button1"_s);
+    Button1->setAutoDefault(false);
+    auto *dugmeler = new QHBoxLayout;
+    dugmeler->addWidget(Button2);
+    dugmeler->addStretch(1);
+    dugmeler->addWidget(Button1);
+
+    auto *duzen = new QVBoxLayout(this);
+    duzen->addWidget(konuEtiketi);
+    duzen->addWidget(baslik);
+    duzen->addWidget(mailEtiketi);
+    duzen->addWidget(konu, 1);
+    duzen->addLayout(dugmeler);
+    resize(560, 420);
+    baslik->setFocus();
+
+    connect(Button2, &QPushButton::clicked, this, &Tmailform::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &Tmailform::reject);
+}
+
+void Tmailform::Ac(Oturum *oturum, QWidget *sahip)
+{
+    Tmailform form(oturum, sahip);
+    form.exec();
+}
+
+void Tmailform::Button2Click()
+{
+    if (m_gonderiliyor)
+        return;
+    if (baslik->text().trimmed().isEmpty()) {
+        baslik->selectAll();
+        baslik->setFocus();
+        MesajGoster(u"Lütfen Başlık Giriniz !"_s, MsgKind::Warning, MsgButton::Ok);
+        return;
+    }
+    if (konu->toPlainText().trimmed().isEmpty()) {
+        konu->selectAll();
+        konu->setFocus();
+        MesajGoster(u"Lütfen Konu Giriniz !"_s, MsgKind::Warning, MsgButton::Ok);
+        return;
+    }
+    const QString b = baslik->text();
+    const QString govde = CommaText(konu->toPlainText().split(u'\n'));
+    m_gonderiliyor = true;
+    Button2->setEnabled(false);
+
+    SunucuIsiAyari ayar;
+    // After the connection message.
+    ayar.baglanamadi = [this] { bitir(false); };
+    ayar.hatali = ayar.baglanamadi;
+    SunucuIsi(
+        *m_oturum, this, this,
+        [idsi = _idsi, b, govde](TServerMethods1Client &c) {
+            try {
+                const TMobilCariBilgisi *kart = c.MobilCariBilgisiGetir(0, idsi);
+                if (!kart)
+                    return false;
+                // The card belongs to the first client; the send is another operation.
+                TMobilCariBilgisi k;
+                k.Kopyala(*kart);
+                TServerMethods1Client gonder(c.connection());
+                const qint32 sonuc = gonder.MailGonserCariNormal(
+                    idsi, b, k.FCARIADI, k.FADRES1, k.FADRES2, k.FILCE, k.FSEHIR, k.FTEL1, k.FFAX1, k.FVERGIDAIRESI,
+                    k.FVERGINO, k.FYETKILI, k.FKULLANICIADI, QString(), k.FMAIL, QString(), govde);
+                return sonuc > 0;
+            } catch (const std::exception &) {
+                return false;
+            }
+        },
+        [this](bool basarili) { bitir(basarili); }, ayar);
+}
+
+void Tmailform::bitir(bool basarili)
+{
+    if (basarili)
+        MesajGoster(u"Mail Gönderildi !"_s, MsgKind::Information, MsgButton::Ok);
+    else
+        MesajGoster(hataMetni(), MsgKind::Error, MsgButton::Ok);
+    m_gonderiliyor = false;
+    Button2->setEnabled(true);
+    Q_EMIT Gonderildi(basarili);
+}
+
+void Tmailform::reject()
+{
+    if (!m_gonderiliyor)
+        QDialog::reject();
+}
+
+void Tmailform::closeEvent(QCloseEvent *event)
+{
+    if (m_gonderiliyor) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
