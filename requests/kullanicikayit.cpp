@@ -7,7 +7,6 @@
 #include "remote/mobilstokunit.h"
 #include "remote/servermethods1client.h"
 
-#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,7 +44,7 @@ QWidget *cift(QLineEdit *sol, QLineEdit *sag, QWidget *parent)
 
 } // namespace
 
-Tkullanicikayit::Tkullanicikayit(Oturum *oturum, QWidget *parent) : QDialog(parent), m_oturum(oturum)
+Tkullanicikayit::Tkullanicikayit(Oturum *oturum, QWidget *parent) : IstekFormu(parent), m_oturum(oturum)
 {
     setObjectName(u"kullanicikayit"_s);
     setWindowTitle(u"Şifre Değiştirme İsteği"_s);
@@ -88,22 +87,11 @@ Tkullanicikayit::Tkullanicikayit(Oturum *oturum, QWidget *parent) : QDialog(pare
     kl->addRow(u"Mail:"_s, mail);
     kl->addRow(u"Kargo Ambar:"_s, kargoambar);
 
-    Button2 = new QPushButton(u"Gönder"_s, this);
-    Button2->setObjectName(u"Button2"_s);
-    Button2->setAutoDefault(false);
-    Button1 = new QPushButton(u"Kapat"_s, this);
-    Button1->setObjectName(u"Button1"_s);
-    Button1->setAutoDefault(false);
-    auto *dugmeler = new QHBoxLayout;
-    dugmeler->addWidget(Button2);
-    dugmeler->addStretch(1);
-    dugmeler->addWidget(Button1);
-
     auto *duzen = new QVBoxLayout(this);
     duzen->addWidget(lblid);
     duzen->addWidget(firma);
     duzen->addWidget(kullanici);
-    duzen->addLayout(dugmeler);
+    duzen->addLayout(dugmeSatiri());
     setMinimumWidth(520);
 
     // The tab order is the order of the fields.
@@ -117,7 +105,6 @@ Tkullanicikayit::Tkullanicikayit(Oturum *oturum, QWidget *parent) : QDialog(pare
     firmaadi->setText(b.FCariAdi);
 
     connect(Button2, &QPushButton::clicked, this, &Tkullanicikayit::Button2Click);
-    connect(Button1, &QPushButton::clicked, this, &Tkullanicikayit::reject);
 }
 
 void Tkullanicikayit::Ac(Oturum *oturum, QWidget *sahip)
@@ -129,12 +116,12 @@ void Tkullanicikayit::Ac(Oturum *oturum, QWidget *sahip)
 
 void Tkullanicikayit::KartiAl()
 {
-    if (m_calisiyor)
+    if (mesgul())
         return;
-    m_calisiyor = true;
+    setMesgul(true);
     SunucuIsiAyari ayar;
     ayar.baglanamadi = [this] {
-        m_calisiyor = false;
+        setMesgul(false);
         Q_EMIT Bitti();
     };
     ayar.hatali = ayar.baglanamadi;
@@ -167,7 +154,7 @@ void Tkullanicikayit::KartiAl()
                 vd->setText(k.vd);
                 vn->setText(k.vn);
             }
-            m_calisiyor = false;
+            setMesgul(false);
             Q_EMIT Bitti();
         },
         ayar);
@@ -175,7 +162,7 @@ void Tkullanicikayit::KartiAl()
 
 void Tkullanicikayit::Button2Click()
 {
-    if (m_calisiyor)
+    if (mesgul())
         return;
     const std::pair<QLineEdit *, const char *> zorunlu[] = {
         {firmaadi, "Firma Adı boş olamaz !"},     {adres1, "Adres boş olamaz !"},
@@ -197,10 +184,10 @@ void Tkullanicikayit::Button2Click()
                                sehir->text(),    telefon->text(), fax->text(),   vd->text(),
                                vn->text(),       yetkili->text(), kullaniciadi->text(), sifre->text(),
                                mail->text(),     kargoambar->text()};
-    m_calisiyor = true;
+    setMesgul(true);
     SunucuIsiAyari ayar;
     ayar.baglanamadi = [this] {
-        m_calisiyor = false;
+        setMesgul(false);
         Q_EMIT Bitti();
     };
     ayar.hatali = ayar.baglanamadi;
@@ -211,7 +198,7 @@ void Tkullanicikayit::Button2Click()
                                     m[7], m[8], m[9], m[10], m[11], m[12], m[13]);
         },
         [this](qint32 sonuc) {
-            m_calisiyor = false;
+            setMesgul(false);
             if (sonuc > 0)
                 MesajGoster(u"İsteğiniz Gönderildi!"_s, MsgKind::Information, MsgButton::Ok);
             else
@@ -219,19 +206,4 @@ void Tkullanicikayit::Button2Click()
             Q_EMIT Bitti();
         },
         ayar);
-}
-
-void Tkullanicikayit::reject()
-{
-    if (!m_calisiyor)
-        QDialog::reject();
-}
-
-void Tkullanicikayit::closeEvent(QCloseEvent *event)
-{
-    if (m_calisiyor) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }

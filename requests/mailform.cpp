@@ -8,8 +8,6 @@
 #include "remote/mobilstokunit.h"
 #include "remote/servermethods1client.h"
 
-#include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,7 +23,7 @@ QString hataMetni()
 }
 } // namespace
 
-Tmailform::Tmailform(Oturum *oturum, QWidget *parent) : QDialog(parent), m_oturum(oturum)
+Tmailform::Tmailform(Oturum *oturum, QWidget *parent) : IstekFormu(parent), m_oturum(oturum)
 {
     setObjectName(u"mailform"_s);
     setWindowTitle(u"Mail Gönder"_s);
@@ -44,28 +42,16 @@ Tmailform::Tmailform(Oturum *oturum, QWidget *parent) : QDialog(parent), m_oturu
     auto *mailEtiketi = new QLabel(u"Mail:"_s, this);
     mailEtiketi->setBuddy(konu);
 
-    Button2 = new QPushButton(u"Gönder"_s, this);
-    Button2->setObjectName(u"Button2"_s);
-    Button2->setAutoDefault(false);
-    Button1 = new QPushButton(u"Kapat"_s, this);
-    Button1->setObjectName(u"Button1"_s);
-    Button1->setAutoDefault(false);
-    auto *dugmeler = new QHBoxLayout;
-    dugmeler->addWidget(Button2);
-    dugmeler->addStretch(1);
-    dugmeler->addWidget(Button1);
-
     auto *duzen = new QVBoxLayout(this);
     duzen->addWidget(konuEtiketi);
     duzen->addWidget(baslik);
     duzen->addWidget(mailEtiketi);
     duzen->addWidget(konu, 1);
-    duzen->addLayout(dugmeler);
+    duzen->addLayout(dugmeSatiri());
     resize(560, 420);
     baslik->setFocus();
 
     connect(Button2, &QPushButton::clicked, this, &Tmailform::Button2Click);
-    connect(Button1, &QPushButton::clicked, this, &Tmailform::reject);
 }
 
 void Tmailform::Ac(Oturum *oturum, QWidget *sahip)
@@ -76,7 +62,7 @@ void Tmailform::Ac(Oturum *oturum, QWidget *sahip)
 
 void Tmailform::Button2Click()
 {
-    if (m_gonderiliyor)
+    if (mesgul())
         return;
     if (baslik->text().trimmed().isEmpty()) {
         baslik->selectAll();
@@ -92,8 +78,7 @@ void Tmailform::Button2Click()
     }
     const QString b = baslik->text();
     const QString govde = CommaText(konu->toPlainText().split(u'\n'));
-    m_gonderiliyor = true;
-    Button2->setEnabled(false);
+    setMesgul(true);
 
     SunucuIsiAyari ayar;
     // After the connection message.
@@ -127,22 +112,6 @@ void Tmailform::bitir(bool basarili)
         MesajGoster(u"Mail Gönderildi !"_s, MsgKind::Information, MsgButton::Ok);
     else
         MesajGoster(hataMetni(), MsgKind::Error, MsgButton::Ok);
-    m_gonderiliyor = false;
-    Button2->setEnabled(true);
+    setMesgul(false);
     Q_EMIT Gonderildi(basarili);
-}
-
-void Tmailform::reject()
-{
-    if (!m_gonderiliyor)
-        QDialog::reject();
-}
-
-void Tmailform::closeEvent(QCloseEvent *event)
-{
-    if (m_gonderiliyor) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QDialog>
+#include "requests/istekformu.h"
 
 class Oturum;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 
 // "Mail Gönder": a subject and a message to the wholesaler. The send runs in the background: the
 // workstation's customer card (MobilCariBilgisiGetir) supplies the company's and the account's
@@ -13,7 +12,7 @@ class QPushButton;
 // text. Never the stored password: that field goes empty. No card, a server answer of 0 or less,
 // or any error is a failed send. The form stays open with its texts, and it cannot be closed
 // while a send runs.
-class Tmailform : public QDialog
+class Tmailform : public IstekFormu
 {
     Q_OBJECT
 public:
@@ -23,27 +22,18 @@ public:
     static void Ac(Oturum *oturum, QWidget *sahip);
 
     void Button2Click();
-    bool gonderiliyor() const { return m_gonderiliyor; }
+    bool gonderiliyor() const { return mesgul(); }
 
     QLineEdit *baslik;
     QPlainTextEdit *konu;
-    QPushButton *Button2; // "Gönder"
-    QPushButton *Button1; // "Kapat"
 
 Q_SIGNALS:
     // A send has ended and its message has been shown.
     void Gonderildi(bool basarili);
-
-public Q_SLOTS:
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void bitir(bool basarili);
 
     Oturum *m_oturum;
     QString _idsi;
-    bool m_gonderiliyor = false;
 };

@@ -4,6 +4,7 @@
 #include "app/tform1.h"
 #include "common/demogiris.h"
 #include "common/modaldialogs.h"
+#include "e2e/girislipencere.h"
 #include "common/testserver.h"
 #include "core/baglantiac.h"
 #include "core/istasyon.h"
@@ -73,15 +74,7 @@ class tst_Istekler : public QObject
 
     std::unique_ptr<TForm1> pencere(const QString &id, const QString &adi, const QString &sifre)
     {
-        auto w = std::make_unique<TForm1>();
-        w->bagc().setHostName(m_sunucu.host());
-        w->bagc().setPort(m_sunucu.port());
-        QString hata;
-        if (!demoGirisi(w->bagc(), w->sbilgi(), id, adi, sifre, &hata)) {
-            qWarning("%s", qPrintable(hata));
-            return nullptr;
-        }
-        return w;
+        return girisliPencere(m_sunucu, id, adi, sifre);
     }
 
 private Q_SLOTS:

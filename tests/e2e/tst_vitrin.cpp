@@ -12,6 +12,7 @@
 #include "catalogue/yenilersekmesi.h"
 #include "common/demogiris.h"
 #include "common/modaldialogs.h"
+#include "e2e/girislipencere.h"
 #include "common/testserver.h"
 #include "core/baglantiac.h"
 #include "core/oturum.h"
@@ -78,17 +79,9 @@ class tst_Vitrin : public QObject
 
     std::unique_ptr<TForm1> pencere(const QString &istasyon, const QString &adi, const QString &sifre)
     {
-        auto w = std::make_unique<TForm1>();
-        w->bagc().setHostName(m_sunucu.host());
-        w->bagc().setPort(m_sunucu.port());
-        QString hata;
-        if (!demoGirisi(w->bagc(), w->sbilgi(), istasyon, adi, sifre, &hata)) {
-            qWarning("%s", qPrintable(hata));
-            return nullptr;
-        }
-        w->MusteriTipineUyarla(w->sbilgi().FMusteriTipi);
-        w->resize(1366, 768);
-        w->show();
+        auto w = girisliPencere(m_sunucu, istasyon, adi, sifre);
+        if (w)
+            w->show();
         return w;
     }
 
