@@ -139,7 +139,9 @@ class Tur : public QObject
             img = pencere->window()->grab().toImage();
         const QString dosya = u"tour/"_s + ad + u".png"_s;
         if (img.isNull() || !img.save(QDir(m_cikis).filePath(dosya))) {
+            // Also where no check follows (inside a dialog's handler): the tour has failed.
             qWarning("could not write %s", qPrintable(dosya));
+            m_hata = true;
             return false;
         }
         m_adimlar << Adim{dosya, satir};
@@ -297,8 +299,8 @@ void Tur::cleanupTestCase()
 {
     w.reset();
     qInfo("tour: %lld ms", m_sure.elapsed());
-    if (m_hata || m_adimlar.isEmpty())
-        return;
+    QVERIFY2(!m_hata, "a step failed; tour.md is not written");
+    QVERIFY(!m_adimlar.isEmpty());
     QFile md(QDir(m_cikis).filePath(u"tour.md"_s));
     QVERIFY(md.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QByteArray t = "# A guided tour\n\n"
@@ -368,7 +370,7 @@ void Tur::musteri_oemIleArama()
     QVERIFY(ara(m_oem));
     QVERIFY2(satirBul(*w->stok(), "STOK_STOKNO", double(m_stokno)) >= 0, qPrintable(m_oem));
     QVERIFY(resim(u"05-search-by-oem"_s, w.get(),
-                  u"Search by an OEM number (%1): the part and the others made for it."_s.arg(m_oem)));
+                  u"Search by the OEM number (%1): the part made for it comes up."_s.arg(m_oem)));
 }
 
 // The line dialog by a double-click on the part: quantity 4, "Sipariş ekle" with Enter.
