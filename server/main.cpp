@@ -47,10 +47,12 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("telmora-server"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TELMORA_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Telmora B2B reference wholesaler server"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("SQLite database file (created when missing)."),
                                    QStringLiteral("file"));
     const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Fill demo data into an empty database."));
