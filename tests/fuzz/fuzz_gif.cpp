@@ -64,11 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(error.isEmpty(), "a loaded GIF leaves no error", error);
     const QSize first = a.pictureSize();
     check(qint64(first.width()) * first.height() <= MaxAnimationPixels, "the first frame stays within the limit", error);
-    // Every further frame, as the animation would play it; a damaged later frame ends the movie.
+    // Further frames, as the animation would play them; a damaged later frame ends the movie. The
+    // frames played repaint at most one largest screen's worth of pixels in all (a small screen
+    // plays up to 32, the largest one a single further frame): every fresh frame buffer of the sanitized allocator
+    // costs page faults, and a few large frames per input would otherwise take most of the run.
     QMovie *movie = a.movie();
-    for (int i = 0; i < 32 && movie->jumpToNextFrame(); ++i) {
+    qint64 budget = MaxAnimationPixels;
+    for (int i = 0; i < 32 && budget > 0 && movie->jumpToNextFrame(); ++i) {
         const QImage frame = a.currentImage();
         check(qint64(frame.width()) * frame.height() <= MaxAnimationPixels, "a frame stays within the limit", error);
+        budget -= qMax<qint64>(qint64(frame.width()) * frame.height(), 1);
     }
     QString pictureError;
     (void)decodePicture(bytes, &pictureError);
