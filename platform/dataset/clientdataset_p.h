@@ -9,11 +9,19 @@
 #include <QString>
 #include <QStringEncoder>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include <stdexcept>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace dataset_detail {
 
@@ -46,23 +54,63 @@ inline Store storeOf(FieldType t)
 }
 
 
+// Room reserved for a large column is faulted in with one call rather than one page fault per page
+// as the rows arrive.
+inline void prefault(const void *data, size_t from, size_t to)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (to < (size_t(256) << 10))
+        return;
+    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + from + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + to) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE); // a hint: errors are harmless
+#else
+    (void)data, (void)from, (void)to;
+#endif
+}
+template <class V> void prefault(V &v)
+{
+    prefault(v.data(), v.size() * sizeof(typename V::value_type), v.capacity() * sizeof(typename V::value_type));
+}
+
+// Gives back the pages of reserved room that the rows did not take (an estimate overshoots).
+inline void releaseTail(const void *data, size_t used, size_t capacity)
+{
+    if (capacity < (size_t(256) << 10))
+        return;
+    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + used + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + capacity) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+}
+template <class V> void releaseTail(V &v)
+{
+    releaseTail(v.data(), v.size() * sizeof(typename V::value_type), v.capacity() * sizeof(typename V::value_type));
+}
+
 // The distinct texts of a column as UTF-8 in one arena: value i is bytes [ends[i-1], ends[i]), id 0
 // is the empty string. An open-addressing index over the ids finds repeated values; a column of
 // mostly distinct values (codes) drops it, as it gains nothing. QStrings are made when a cell is
 // read; those of a repetitive column are kept once made, so showing or filtering a brand column
 // converts each brand once.
 struct TextPool {
-    std::vector<char> bytes;
+    std::unique_ptr<char[]> bytes;     // the values take the first `used` of `capacity`
+    size_t used = 0;
+    size_t capacity = 0;
     std::vector<size_t> ends{0};
     std::vector<quint32> slots;        // ids; 0 = free (the empty string is never looked up)
     bool dedupe = true;
     mutable std::vector<QString> shown; // repetitive columns only, by id
+    size_t expectedRows = 0;           // from the column's reserve
 
     quint32 count() const { return quint32(ends.size()); }
     std::string_view at(quint32 id) const
     {
         const size_t begin = id ? ends[id - 1] : 0;
-        return {bytes.data() + begin, ends[id] - begin};
+        return {bytes.get() + begin, ends[id] - begin};
     }
     QString string(quint32 id) const
     {
@@ -81,12 +129,38 @@ struct TextPool {
         }
         return q;
     }
-    static size_t hashOf(std::string_view s) { return qHashBits(s.data(), s.size(), 0); }
+    static size_t hashOf(std::string_view s) { return size_t(XXH3_64bits(s.data(), s.size())); }
+    void growBytes(size_t need)
+    {
+        const size_t size = std::max({need, capacity * 2, size_t(4096)});
+        std::unique_ptr<char[]> more(new char[size]);
+        if (used)
+            std::memcpy(more.get(), bytes.get(), used);
+        prefault(more.get(), used, size);
+        bytes = std::move(more);
+        capacity = size;
+    }
     quint32 add(std::string_view s)
     {
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        ends.push_back(bytes.size());
+        if (used + s.size() > capacity)
+            growBytes(used + s.size());
+        std::memcpy(bytes.get() + used, s.data(), s.size());
+        used += s.size();
+        ends.push_back(used);
         return quint32(ends.size() - 1);
+    }
+    // A column of distinct values will take about one more value per row.
+    void reserveDistinct(size_t rows)
+    {
+        if (rows <= ends.size())
+            return;
+        const size_t more = rows - ends.size();
+        const size_t average = used / ends.size() + 1;
+        ends.reserve(rows + 1);
+        prefault(ends);
+        const size_t need = used + more * average + more * average / 8;
+        if (need > capacity)
+            growBytes(need);
     }
     void rehash(size_t size)
     {
@@ -110,6 +184,7 @@ struct TextPool {
             dedupe = false;
             slots = {};
             shown = {};
+            reserveDistinct(expectedRows);
             return add(s);
         }
         if (slots.size() < 2 * size_t(count()))
@@ -198,6 +273,13 @@ struct Column {
         case Store::Blob: blobs.reserve(rows); break;
         }
         nulls.reserve((size_t(rows) + 63) / 64);
+        prefault(ints);
+        prefault(ints32);
+        prefault(reals);
+        prefault(textIds);
+        pool.expectedRows = std::max(pool.expectedRows, size_t(rows));
+        if (!pool.dedupe)
+            pool.reserveDistinct(size_t(rows));
     }
     bool isNull(int row) const { return nulls[size_t(row) >> 6] >> (row & 63) & 1; }
     void setNullBit(int row, bool null)
@@ -209,6 +291,16 @@ struct Column {
             nulls[size_t(row) >> 6] &= ~bit;
     }
     quint32 intern(const QString &s) { return pool.intern(s, textIds.size()); }
+    // After a bulk load: the room reserved beyond the rows goes back to the system.
+    void trimReserve()
+    {
+        releaseTail(ints);
+        releaseTail(ints32);
+        releaseTail(reals);
+        releaseTail(textIds);
+        releaseTail(pool.ends);
+        releaseTail(pool.bytes.get(), pool.used, pool.capacity);
+    }
     void clearRows()
     {
         ints = {};

@@ -93,8 +93,10 @@ public:
         if (m_done)
             return;
         m_done = true;
-        for (Column &c : m_d.columns)
+        for (Column &c : m_d.columns) {
             c.resize(int(m_rows));
+            c.trimReserve();
+        }
         const bool added = size_t(m_d.rows) != m_rows;
         m_d.rows = int(m_rows);
         if (!added)
