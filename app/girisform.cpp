@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -51,11 +52,17 @@ QPixmap arkaPlan(QSize boy)
 {
     QPixmap pm(boy);
     QPainter p(&pm);
-    QLinearGradient g(0, 0, 0, boy.height());
-    g.setColorAt(0, QColor(24, 56, 102));
-    g.setColorAt(0.45, QColor(52, 104, 168));
-    g.setColorAt(1, QColor(226, 234, 241));
-    p.fillRect(pm.rect(), g);
+    // A vertical gradient: drawn once into a one-pixel column, then stretched across.
+    QImage serit(1, boy.height(), QImage::Format_RGB32);
+    {
+        QPainter sp(&serit);
+        QLinearGradient g(0, 0, 0, boy.height());
+        g.setColorAt(0, QColor(24, 56, 102));
+        g.setColorAt(0.45, QColor(52, 104, 168));
+        g.setColorAt(1, QColor(226, 234, 241));
+        sp.fillRect(serit.rect(), g);
+    }
+    p.drawImage(pm.rect(), serit);
     QSvgRenderer logo(u":/icons/logo.svg"_s);
     if (logo.isValid()) {
         QSize ls = logo.defaultSize().scaled(220, 110, Qt::KeepAspectRatio);

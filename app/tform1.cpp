@@ -9,6 +9,7 @@
 #include "app/girisform.h"
 #include "app/musteritipi.h"
 #include "app/odaktutucu.h"
+#include "app/tembelikon.h"
 #include "basket/sepetsekmesi.h"
 #include "catalogue/duyurularsekmesi.h"
 #include "catalogue/hizlisiparis.h"
@@ -71,7 +72,7 @@ QToolButton *hizliDugme(const QString &ad, const QString &ipucu, const QString &
     auto *b = new QToolButton(parent);
     b->setObjectName(ad);
     b->setToolTip(ipucu);
-    b->setIcon(QIcon(ikon));
+    b->setIcon(TembelIkon(ikon));
     b->setIconSize({22, 22});
     b->setAutoRaise(true);
     b->setFixedWidth(40);
@@ -179,7 +180,7 @@ QWidget *TForm1::basligiKur()
 
     auto *logo = new QLabel(panel);
     logo->setObjectName(u"Image1"_s);
-    logo->setPixmap(svgResim(u":/icons/logo.svg"_s, {220, 90}));
+    m_logo = logo;
     logo->setFixedSize(230, 100);
 
     auto *bilgiler = new QWidget(panel);
@@ -207,12 +208,11 @@ QWidget *TForm1::basligiKur()
     banner->setFixedSize(409, 100);
     banner->setStretch(true);
     banner->setCentre(true);
-    // The design picture until the server sends a banner.
-    banner->setPicture(svgResim(u":/icons/banner.svg"_s, {409, 100}).toImage());
+    m_banner = banner;
 
     m_menuDugmesi = new SplitButton(u"Menü"_s, panel);
     m_menuDugmesi->setObjectName(u"Button3"_s);
-    m_menuDugmesi->setIcon(QIcon(u":/icons/menu.svg"_s));
+    m_menuDugmesi->setIcon(TembelIkon(u":/icons/menu.svg"_s));
     m_menuDugmesi->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_menuDugmesi->setIconSize({32, 32});
     m_menuDugmesi->setFixedSize(90, 80);
@@ -238,7 +238,7 @@ QWidget *TForm1::aramaCubugunuKur()
 
     auto *ikon = new QLabel(panel);
     ikon->setObjectName(u"Image2"_s);
-    ikon->setPixmap(QIcon(u":/icons/search.svg"_s).pixmap(20, 20));
+    m_araIkonu = ikon;
     ikon->setFixedWidth(20);
     auto *ara = new UpperLineEdit(panel);
     m_araedit = ara;
@@ -280,7 +280,8 @@ QWidget *TForm1::sekmeleriKur()
     // cannot wrap into rows); narrower, they shrink and elide their captions instead of scrolling.
     m_sekmeler->setUsesScrollButtons(false);
     m_sekmeler->setElideMode(Qt::ElideRight);
-    m_sekmeler->setStyleSheet(u"QTabBar::tab { min-width: 120px; min-height: 50px; }"_s);
+    // On the tab bar alone: a style sheet on the tab widget would restyle every page's widgets.
+    m_sekmeler->tabBar()->setStyleSheet(u"QTabBar::tab { min-width: 120px; min-height: 50px; }"_s);
     m_stokListesi = new StokListesiSekmesi(m_oturum, m_stok, m_sepet, this);
     m_sepetSekmesi = new SepetSekmesi(m_oturum, m_sepet, m_kargo, this);
     m_cariEkstre = new CariEkstreSekmesi(m_oturum, m_ekstre, findChild<QWidget *>(u"gifekstre"_s), this);
@@ -302,7 +303,7 @@ QWidget *TForm1::sekmeleriKur()
         {m_bakiyelerSekmesi, BakiyelerSekmesi::baslik(), u"tab-balances"_s},
     };
     for (const auto &[sayfa, baslik, ikon] : sekmeler)
-        m_sekmeler->addTab(sayfa, QIcon(u":/icons/"_s + ikon + u".svg"_s), baslik);
+        m_sekmeler->addTab(sayfa, TembelIkon(u":/icons/"_s + ikon + u".svg"_s), baslik);
     m_sekmeler->setCurrentIndex(0);
     return m_sekmeler;
 }
@@ -583,6 +584,24 @@ void TForm1::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (m_stokListesi && !m_stokListesi->araniyor())
         m_stokListesi->StokListesiDuzenle(width());
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    if (!m_resimlerCizildi) {
+        m_resimlerCizildi = true;
+        resimleriCiz();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TForm1::resimleriCiz()
+{
+    m_logo->setPixmap(svgResim(u":/icons/logo.svg"_s, {220, 90}));
+    // The design picture until the server sends a banner.
+    if (m_banner->isEmpty())
+        m_banner->setPicture(svgResim(u":/icons/banner.svg"_s, {409, 100}).toImage());
+    m_araIkonu->setPixmap(QIcon(u":/icons/search.svg"_s).pixmap(20, 20));
 }
 
 bool TForm1::Baslat()

@@ -100,6 +100,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -115,6 +116,7 @@ private:
     void sonuclaraGec();
     void sekmeBasligi(QWidget *sayfa, const QString &baslik);
     void mesgul(bool mesgul);
+    void resimleriCiz();
 
     Oturum *m_oturum;
     ClientDataSet *m_stok, *m_sepet, *m_kargo, *m_oncekiler, *m_ekstre, *m_yeniler, *m_kampstok;
@@ -138,6 +140,11 @@ private:
     QLabel *m_cariAdi = nullptr;     // cariadilbl
     QLabel *m_satici = nullptr;      // saticilbl
     SplitButton *m_menuDugmesi = nullptr;   // Button3
+    // Drawn on the first show (resimleriCiz), not behind the login.
+    QLabel *m_logo = nullptr;               // Image1
+    GifAnimator *m_banner = nullptr;        // RxGIFAnimator1
+    QLabel *m_araIkonu = nullptr;           // Image2
+    bool m_resimlerCizildi = false;
     QMenu *m_genelMenu = nullptr;    // Genelmenu
     QAction *m_hizliSiparis = nullptr; // HizliSiparis, Ctrl+Q
     QTabWidget *m_sekmeler = nullptr; // sPageControl1

@@ -1,6 +1,6 @@
 // Start-up: launch to the login window shown, and memory at that point, beside a bare Qt window
 // built the same way. Each iteration starts this program again as a child in one of two modes;
-// the child shows its window, reports its resident memory and exits.
+// the child shows its window and reports its resident memory, which ends the timing, then exits.
 #include "app/application.h"
 #include "app/girisform.h"
 #include "app/tform1.h"
@@ -13,6 +13,8 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <map>
+#include <string>
 #include <cstring>
 
 namespace {
@@ -45,6 +47,7 @@ int child(int argc, char **argv, bool telmora)
         QCoreApplication::processEvents();
     }
     std::printf("%ld\n", rssKb());
+    std::fflush(stdout);
     return 0;
 }
 
@@ -56,9 +59,12 @@ void run(benchmark::State &state, const char *mode)
         QElapsedTimer t;
         t.start();
         p.start(QString::fromLocal8Bit(selfPath), {QString::fromLatin1(mode)});
+        // The child's line comes once its window is shown; its teardown is not start-up.
+        while (!p.canReadLine() && p.waitForReadyRead(60000)) {
+        }
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        rss = p.readLine().trimmed().toLong();
         p.waitForFinished(60000);
-        state.SetIterationTime(t.elapsed() / 1000.0);
-        rss = p.readAllStandardOutput().trimmed().toLong();
     }
     state.counters["rss_kB"] = double(rss);
 }
@@ -67,6 +73,22 @@ void BM_BareQtWindow(benchmark::State &s) { run(s, "--child-bare"); }
 void BM_TelmoraLoginWindow(benchmark::State &s) { run(s, "--child-telmora"); }
 BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TelmoraLoginWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Keeps the console output and each case's figures for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, std::pair<double, double>> cases; // name -> (ms, resident kB)
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const auto rss = run.counters.find("rss_kB");
+            cases[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                 rss == run.counters.end() ? 0.0 : double(rss->second)};
+        }
+    }
+};
 
 } // namespace
 
@@ -79,6 +101,19 @@ int main(int argc, char **argv)
     selfPath = argv[0];
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto bare = reporter.cases.find("BM_BareQtWindow");
+    const auto telmora = reporter.cases.find("BM_TelmoraLoginWindow");
+    if (bare != reporter.cases.end() && telmora != reporter.cases.end() && bare->second.first > 0) {
+        const auto [bareMs, bareKb] = bare->second;
+        const auto [ownMs, ownKb] = telmora->second;
+        std::printf("\nLaunch to window shown, mean of the runs, side by side:\n");
+        std::printf("  bare Qt window          %7.1f ms %7.1f MB\n", bareMs, bareKb / 1024);
+        std::printf("  Telmora, login window   %7.1f ms %7.1f MB\n", ownMs, ownKb / 1024);
+        std::printf("  time ratio %.2fx (goal <= 1.3), memory %+.1f MB (goal <= +20 MB)\n", ownMs / bareMs,
+                    (ownKb - bareKb) / 1024);
+    }
+    benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,7 @@
 // The wire's hot path: a StokAraGetir-like answer of 100,000 rows x 40 columns, decoded and loaded into
-// a dataset, beside a plain QJsonDocument parse of the same bytes (and a parse plus load through it).
+// a dataset, beside simdjson's DOM parse and a plain QJsonDocument parse of the same bytes (and a
+// parse plus load through QJsonDocument). After the runs a table gives the ratios and the memory of
+// the loaded table against the raw bytes of its values.
 
 #include "platform/dataset/clientdataset.h"
 #include "remote/catalogue.h"
@@ -11,6 +13,15 @@
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using namespace remote;
@@ -72,6 +83,21 @@ void BM_DecodeAnswerIntoDataSet(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * body.size());
     state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * Rows, benchmark::Counter::kIsRate);
     state.counters["MB"] = double(body.size()) / 1e6;
+}
+
+// simdjson's DOM of the same bytes, parse only; the padded copy is made once, outside the timing.
+void BM_SimdjsonDomParse(benchmark::State &state)
+{
+    const QByteArray &body = answerBody();
+    const simdjson::padded_string padded(body.constData(), size_t(body.size()));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc) != simdjson::SUCCESS)
+            state.SkipWithError("simdjson rejected the answer");
+        benchmark::DoNotOptimize(doc.is_object());
+    }
+    state.SetBytesProcessed(state.iterations() * body.size());
 }
 
 void BM_QJsonDocumentParseOnly(benchmark::State &state)
@@ -139,11 +165,101 @@ void BM_TableWriterEncode(benchmark::State &state)
     state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * Rows, benchmark::Counter::kIsRate);
 }
 
+double residentMiB()
+{
+    malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The bytes the table's values take in their own kinds: 4 per int32, 8 per float, date and currency,
+// the UTF-8 length of each text.
+double rawValueMiB(const ClientDataSet &ds)
+{
+    double bytes = 0;
+    for (int c = 0; c < ds.fieldCount(); ++c) {
+        const FieldType t = ds.field(c).type;
+        if (t == FieldType::Text || t == FieldType::Memo) {
+            for (int r = 0; r < ds.rowCount(); ++r)
+                bytes += double(ds.textValue(r, c).toUtf8().size());
+        } else {
+            bytes += double(ds.rowCount()) * (t == FieldType::Int32 ? 4 : 8);
+        }
+    }
+    return bytes / (1024.0 * 1024.0);
+}
+
+struct Memory {
+    double table = 0;
+    double raw = 0;
+} memory;
+
+// Resident memory the decoded table keeps (body and parser freed), measured once.
+void measureMemory()
+{
+    const QByteArray &body = answerBody();
+    const MethodInfo &m = methodInfo(Method::StokAraGetir);
+    const double before = residentMiB();
+    Answer a = decodeAnswer(m, std::string_view(body.constData(), size_t(body.size())));
+    memory.table = residentMiB() - before;
+    memory.raw = rawValueMiB(*std::get<DataSetPtr>(a.values[2]));
+}
+
+// Keeps the console output and the CPU time of each benchmark's median for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> cpuMs;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.aggregate_name == "median" || (run.run_type == Run::RT_Iteration && !cpuMs.count(run.run_name.function_name)))
+                cpuMs[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
+};
+
 } // namespace
 
 BENCHMARK(BM_DecodeAnswerIntoDataSet)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SimdjsonDomParse)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_QJsonDocumentParseOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_QJsonDocumentParseAndLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TableWriterEncode)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    measureMemory();
+
+    const auto ms = [&](const char *name) {
+        const auto it = reporter.cpuMs.find(name);
+        return it == reporter.cpuMs.end() ? 0.0 : it->second;
+    };
+    const double mb = double(answerBody().size()) / 1e6;
+    const double decode = ms("BM_DecodeAnswerIntoDataSet");
+    std::printf("\nSide by side on the same %.1f MB answer (%d rows x 40 columns), CPU time, medians:\n", mb, Rows);
+    const auto line = [&](const char *label, const char *name) {
+        const double t = ms(name);
+        if (t > 0)
+            std::printf("  %-46s %8.1f ms %7.0f MB/s\n", label, t, mb / t * 1e3);
+    };
+    line("decodeAnswer into a ClientDataSet", "BM_DecodeAnswerIntoDataSet");
+    line("simdjson DOM parse (no dataset)", "BM_SimdjsonDomParse");
+    line("QJsonDocument parse (no dataset)", "BM_QJsonDocumentParseOnly");
+    line("QJsonDocument parse + load", "BM_QJsonDocumentParseAndLoad");
+    if (decode > 0) {
+        if (const double t = ms("BM_SimdjsonDomParse"); t > 0)
+            std::printf("  decode + load speed / simdjson DOM parse speed:  %.2fx (goal >= 0.5)\n", t / decode);
+        if (const double t = ms("BM_QJsonDocumentParseOnly"); t > 0)
+            std::printf("  decode + load speed / QJsonDocument parse speed: %.2fx (goal >= 5)\n", t / decode);
+    }
+    std::printf("  loaded table: %.1f MiB resident for %.1f MiB of raw values: %.2fx (goal <= 1.5)\n", memory.table,
+                memory.raw, memory.raw > 0 ? memory.table / memory.raw : 0.0);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,12 +4,18 @@
 #include "remote/wire.h"
 
 #include "platform/dataset/clientdataset.h"
+#include "platform/dataset/datasetloader.h"
 #include "remote/records.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <simdjson.h>
+
+#include <cmath>
+#include <memory>
+
+#include <unistd.h>
 
 namespace od = simdjson::ondemand;
 
@@ -35,10 +41,7 @@ struct OpenDocument {
 thread_local OpenDocument tOpen;
 
 struct OpenDocumentScope {
-    OpenDocumentScope(od::document &doc, const simdjson::padded_string &text)
-    {
-        tOpen = {&doc, text.data() + text.size()};
-    }
+    OpenDocumentScope(od::document &doc, std::string_view text) { tOpen = {&doc, text.data() + text.size()}; }
     ~OpenDocumentScope() { tOpen = {}; }
 };
 
@@ -204,7 +207,7 @@ QList<FieldDef> readColumns(od::value &v, const QString &where)
 // Growing 40 columns one row at a time costs more than the parse; the first row's length in the text
 // gives an estimate of the row count. Every cell takes at least two bytes, which bounds the estimate
 // whatever the text claims.
-void reserveFromFirstRow(ClientDataSet &ds, const char *rowsStart, int columns)
+void reserveFromFirstRow(DataSetLoader &load, const char *rowsStart, int columns)
 {
     const char *afterFirst = textPosition();
     if (!rowsStart || !afterFirst || afterFirst <= rowsStart || afterFirst > tOpen.end)
@@ -213,7 +216,7 @@ void reserveFromFirstRow(ClientDataSet &ds, const char *rowsStart, int columns)
     const qint64 firstRowBytes = afterFirst - rowsStart;
     const qint64 estimate = remaining / firstRowBytes + remaining / firstRowBytes / 8 + 16;
     const qint64 bound = remaining / (2 * qint64(columns)) + 1;
-    ds.reserveRows(int(std::min({estimate, bound, qint64(INT32_MAX / 2)})) + 1);
+    load.reserve(size_t(std::min({estimate, bound, qint64(INT32_MAX / 2)})) + 1);
 }
 
 void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, const QString &where)
@@ -225,6 +228,7 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
     for (const FieldDef &d : defs)
         types.push_back(d.type);
 
+    DataSetLoader load(ds);
     int r = -1;
     int c = 0;
     const char *rowsStart = textPosition();
@@ -235,15 +239,19 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
         for (od::value rowValue : v.get_array()) {
             ++r;
             c = 0;
-            const od::json_type rowType = rowValue.type();
-            if (rowType != od::json_type::array)
+            od::array row;
+            if (const auto err = rowValue.get_array().get(row); err == simdjson::INCORRECT_TYPE)
                 fail(where + QStringLiteral("[%1]").arg(r), QStringLiteral("a row must be an array"));
-            const int row = ds.appendRow();
-            for (od::value cell : rowValue.get_array()) {
+            else if (err)
+                throw simdjson::simdjson_error(err);
+            if (r == INT32_MAX / 2)
+                fail(where, QStringLiteral("more than %1 rows").arg(r));
+            load.beginRow();
+            for (od::value cell : row) {
                 if (c >= n)
                     fail(where + QStringLiteral("[%1]").arg(r), QStringLiteral("more than %1 cells").arg(n));
                 if (cell.is_null()) {
-                    ++c;
+                    load.putNull(c++);
                     continue;
                 }
                 switch (types[c]) {
@@ -254,7 +262,7 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
                         fail(cellWhere(), QStringLiteral("expected an integer"));
                     if (types[c] == FieldType::Int32 && (i < INT32_MIN || i > INT32_MAX))
                         fail(cellWhere(), QString::number(i) + u" is out of the int32 range");
-                    ds.setInt(row, c, i);
+                    load.putInt(c, i);
                     break;
                 }
                 case FieldType::Float:
@@ -264,10 +272,12 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
                     double d = 0;
                     if (cell.get_double().get(d) != simdjson::SUCCESS)
                         fail(cellWhere(), QStringLiteral("expected a number"));
+                    if (!std::isfinite(d))
+                        fail(cellWhere(), QStringLiteral("%1 is not a finite number").arg(d));
                     if ((types[c] == FieldType::Date || types[c] == FieldType::DateTime)
                         && !(d >= minDateDays && d < maxDateDays))
                         fail(cellWhere(), QStringLiteral("day number %1 is outside the years 1 to 9999").arg(d));
-                    ds.setDouble(row, c, d);
+                    load.putDouble(c, d);
                     break;
                 }
                 case FieldType::Text:
@@ -275,21 +285,21 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
                     std::string_view s;
                     if (cell.get_string().get(s) != simdjson::SUCCESS)
                         fail(cellWhere(), QStringLiteral("expected a string"));
-                    ds.setText(row, c, fromUtf8(s));
+                    load.putText(c, s);
                     break;
                 }
                 case FieldType::Bool: {
                     bool b = false;
                     if (cell.get_bool().get(b) != simdjson::SUCCESS)
                         fail(cellWhere(), QStringLiteral("expected true or false"));
-                    ds.setBool(row, c, b);
+                    load.putInt(c, b);
                     break;
                 }
                 case FieldType::Blob: {
                     std::string_view s;
                     if (cell.get_string().get(s) != simdjson::SUCCESS)
                         fail(cellWhere(), QStringLiteral("expected a base64 string"));
-                    ds.setBlob(row, c, decodeBase64(s, cellWhere()));
+                    load.putBlob(c, decodeBase64(s, cellWhere()));
                     break;
                 }
                 }
@@ -297,12 +307,14 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
             }
             if (c != n)
                 fail(where + QStringLiteral("[%1]").arg(r), QStringLiteral("%1 cells for %2 columns").arg(c).arg(n));
+            load.endRow();
             if (r == 0)
-                reserveFromFirstRow(ds, rowsStart, n);
+                reserveFromFirstRow(load, rowsStart, n);
         }
     } catch (const simdjson::simdjson_error &e) {
         fail(r < 0 ? where : cellWhere(), jsonError(e));
     }
+    load.finish();
 }
 
 DataSetPtr readTable(od::value &v, const QString &where, ClientDataSet *into = nullptr)
@@ -389,14 +401,68 @@ bool atEnd(od::document &doc)
     return doc.current_location().get(loc) == simdjson::OUT_OF_BOUNDS;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TELMORA_EXACT_BOUNDS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define TELMORA_EXACT_BOUNDS 1
+#endif
+#endif
+
+// The text as simdjson reads it: it may read SIMDJSON_PADDING bytes past the end. When those bytes
+// lie on the same memory page the text is read where it is; otherwise (and under the address
+// sanitizer, which would see the read past the end) it is copied into a padded buffer.
+class PaddedText
+{
+public:
+    explicit PaddedText(std::string_view json)
+    {
+#ifndef TELMORA_EXACT_BOUNDS
+        static const auto pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+        const auto last = reinterpret_cast<uintptr_t>(json.data() + json.size() - 1);
+        if (!json.empty() && last % pageSize + simdjson::SIMDJSON_PADDING < pageSize) {
+            m_view = simdjson::padded_string_view(json.data(), json.size(), json.size() + simdjson::SIMDJSON_PADDING);
+            return;
+        }
+#endif
+        m_copy = simdjson::padded_string(json);
+        m_view = simdjson::padded_string_view(m_copy.data(), m_copy.size(), m_copy.size() + simdjson::SIMDJSON_PADDING);
+    }
+    const simdjson::padded_string_view &view() const { return m_view; }
+
+private:
+    simdjson::padded_string m_copy;
+    simdjson::padded_string_view m_view;
+};
+
+// A parser per thread, reused: its buffers (about five bytes per byte of text) would otherwise be
+// allocated and faulted in again for every answer. Buffers for texts over 64 MB are not kept.
+class ParserLease
+{
+public:
+    ParserLease() : m_parser(tParser ? std::move(tParser) : std::make_unique<od::parser>()) {}
+    ~ParserLease()
+    {
+        if (m_parser->capacity() <= keptCapacity)
+            tParser = std::move(m_parser);
+    }
+    od::parser &operator*() { return *m_parser; }
+
+private:
+    static constexpr size_t keptCapacity = size_t(64) << 20;
+    static thread_local std::unique_ptr<od::parser> tParser;
+    std::unique_ptr<od::parser> m_parser;
+};
+thread_local std::unique_ptr<od::parser> ParserLease::tParser;
+
 // Runs body over the top-level object of json; malformed JSON becomes a WireError.
 template <class F> void walkDocument(std::string_view json, const QString &where, F &&body)
 {
-    const simdjson::padded_string padded(json);
-    od::parser parser;
+    const PaddedText padded(json);
+    ParserLease parser;
     try {
-        od::document doc = parser.iterate(padded);
-        OpenDocumentScope scope(doc, padded);
+        od::document doc = (*parser).iterate(padded.view());
+        OpenDocumentScope scope(doc, padded.view());
         const od::json_type top = doc.type();
         if (top != od::json_type::object)
             fail(where, QStringLiteral("expected a JSON object"));
@@ -504,12 +570,12 @@ std::vector<Value> decodeRequest(const MethodInfo &m, std::string_view body)
 
 void decodeDataSet(std::string_view json, ClientDataSet &ds)
 {
-    const simdjson::padded_string padded(json);
-    od::parser parser;
+    const PaddedText padded(json);
+    ParserLease parser;
     const QString where = QStringLiteral("table");
     try {
-        od::document doc = parser.iterate(padded);
-        OpenDocumentScope scope(doc, padded);
+        od::document doc = (*parser).iterate(padded.view());
+        OpenDocumentScope scope(doc, padded.view());
         od::value v = doc.get_value();
         readTable(v, where, &ds);
         if (!atEnd(doc))

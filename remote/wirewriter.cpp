@@ -240,7 +240,7 @@ void TableWriter::addRow(const ClientDataSet &ds, int row)
         case FieldType::Date:
         case FieldType::DateTime: addDouble(ds.doubleValue(row, f)); break;
         case FieldType::Text:
-        case FieldType::Memo: addText(ds.textValue(row, f)); break;
+        case FieldType::Memo: addTextUtf8(ds.textUtf8(row, f)); break;
         case FieldType::Bool: addBool(ds.value(row, f).toBool()); break;
         case FieldType::Blob: addBlob(ds.value(row, f).toByteArray()); break;
         }

@@ -185,6 +185,7 @@ void ClientDataSet::setFields(const QList<FieldDef> &defs)
         Column c;
         c.def = def;
         c.store = storeOf(def.type);
+        c.narrow = def.type == FieldType::Int32 || def.type == FieldType::Bool;
         columns.push_back(std::move(c));
     }
     d->columns = std::move(columns);
@@ -276,15 +277,15 @@ QVariant ClientDataSet::value(int row, int field) const
     if (c.isNull(row))
         return QVariant();
     switch (c.def.type) {
-    case FieldType::Int32: return QVariant(int(c.ints[size_t(row)]));
-    case FieldType::Int64: return QVariant(qlonglong(c.ints[size_t(row)]));
-    case FieldType::Bool: return QVariant(c.ints[size_t(row)] != 0);
+    case FieldType::Int32: return QVariant(int(c.intAt(size_t(row))));
+    case FieldType::Int64: return QVariant(qlonglong(c.intAt(size_t(row))));
+    case FieldType::Bool: return QVariant(c.intAt(size_t(row)) != 0);
     case FieldType::Float:
     case FieldType::Currency: return QVariant(c.reals[size_t(row)]);
     case FieldType::Date: return QVariant(daysToDateTime(c.reals[size_t(row)]).date());
     case FieldType::DateTime: return QVariant(daysToDateTime(c.reals[size_t(row)]));
     case FieldType::Text:
-    case FieldType::Memo: return QVariant(c.pool.at(c.textIds[size_t(row)]));
+    case FieldType::Memo: return QVariant(c.text(size_t(row)));
     case FieldType::Blob: return QVariant(c.blobs[size_t(row)]);
     }
     return QVariant();
@@ -297,11 +298,11 @@ double ClientDataSet::doubleValue(int row, int field) const
     if (c.isNull(row))
         return 0.0;
     switch (c.store) {
-    case Store::Integer: return double(c.ints[size_t(row)]);
+    case Store::Integer: return double(c.intAt(size_t(row)));
     case Store::Real: return c.reals[size_t(row)];
     case Store::String: {
         bool ok = false;
-        const double v = QLocale::c().toDouble(c.pool.at(c.textIds[size_t(row)]).trimmed(), &ok);
+        const double v = QLocale::c().toDouble(c.text(size_t(row)).trimmed(), &ok);
         return ok ? v : 0.0;
     }
     case Store::Blob: return 0.0;
@@ -317,17 +318,26 @@ QString ClientDataSet::textValue(int row, int field) const
         return QString();
     switch (c.def.type) {
     case FieldType::Int32:
-    case FieldType::Int64: return QString::number(c.ints[size_t(row)]);
-    case FieldType::Bool: return c.ints[size_t(row)] ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Int64: return QString::number(c.intAt(size_t(row)));
+    case FieldType::Bool: return c.intAt(size_t(row)) ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Float:
     case FieldType::Currency: return QString::number(c.reals[size_t(row)], 'g', 15);
     case FieldType::Date: return daysToDateTime(c.reals[size_t(row)]).date().toString(Qt::ISODate);
     case FieldType::DateTime: return daysToDateTime(c.reals[size_t(row)]).toString(Qt::ISODate);
     case FieldType::Text:
-    case FieldType::Memo: return c.pool.at(c.textIds[size_t(row)]);
+    case FieldType::Memo: return c.text(size_t(row));
     case FieldType::Blob: return QString::fromLatin1(c.blobs[size_t(row)].toHex());
     }
     return QString();
+}
+
+std::string_view ClientDataSet::textUtf8(int row, int field) const
+{
+    const Column &c = d->col(field);
+    d->checkRow(row);
+    if (c.store != Store::String)
+        fail(QStringLiteral("the %1 column \"%2\" holds no text").arg(fieldTypeName(c.def.type), c.def.name));
+    return c.pool.at(c.textIds[size_t(row)]);
 }
 
 QString ClientDataSet::displayText(int row, int field) const
@@ -341,8 +351,8 @@ QString ClientDataSet::displayText(int row, int field) const
     case FieldType::Int32:
     case FieldType::Int64:
         if (!c.displayFormat.isEmpty())
-            return formatFloat(c.displayFormat, double(c.ints[size_t(row)]), locale);
-        return QString::number(c.ints[size_t(row)]);
+            return formatFloat(c.displayFormat, double(c.intAt(size_t(row))), locale);
+        return QString::number(c.intAt(size_t(row)));
     case FieldType::Float:
         if (!c.displayFormat.isEmpty())
             return formatFloat(c.displayFormat, c.reals[size_t(row)], locale);
@@ -361,9 +371,9 @@ QString ClientDataSet::displayText(int row, int field) const
                                        ? shortDateFormat(locale) + u' ' + locale.timeFormat(QLocale::ShortFormat)
                                        : c.displayFormat);
     }
-    case FieldType::Bool: return c.ints[size_t(row)] ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Bool: return c.intAt(size_t(row)) ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Text:
-    case FieldType::Memo: return c.pool.at(c.textIds[size_t(row)]);
+    case FieldType::Memo: return c.text(size_t(row));
     case FieldType::Blob: return QStringLiteral("(BLOB)");
     }
     return QString();
@@ -425,6 +435,7 @@ bool ClientDataSet::locate(const QString &fieldName, const QVariant &value)
         fail(QStringLiteral("the dataset has no column \"%1\"").arg(fieldName));
     const Column &c = d->columns[size_t(f)];
     const bool wantNull = !value.isValid() || value.isNull();
+    const QByteArray wantText = c.store == Store::String && !wantNull ? value.toString().toUtf8() : QByteArray();
     for (int r = 0; r < d->rows; ++r) {
         bool match;
         if (c.isNull(r)) {
@@ -433,7 +444,9 @@ bool ClientDataSet::locate(const QString &fieldName, const QVariant &value)
             match = false;
         } else {
             switch (c.store) {
-            case Store::String: match = c.pool.at(c.textIds[size_t(r)]) == value.toString(); break;
+            case Store::String:
+                match = c.pool.at(c.textIds[size_t(r)]) == std::string_view(wantText.constData(), size_t(wantText.size()));
+                break;
             case Store::Blob: match = c.blobs[size_t(r)] == value.toByteArray(); break;
             default: {
                 bool ok = false;
@@ -444,7 +457,7 @@ bool ClientDataSet::locate(const QString &fieldName, const QVariant &value)
                     x = dateTimeToDays(value.toDateTime()), ok = true;
                 else
                     x = value.toDouble(&ok);
-                const double own = c.store == Store::Integer ? double(c.ints[size_t(r)]) : c.reals[size_t(r)];
+                const double own = c.store == Store::Integer ? double(c.intAt(size_t(r))) : c.reals[size_t(r)];
                 match = ok && own == x;
             }
             }

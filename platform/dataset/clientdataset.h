@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // Field kinds of a client-side dataset; the same set travels on the wire.
@@ -55,6 +56,8 @@ public:
     bool isNull(int row, int field) const;
     double doubleValue(int row, int field) const;       // numeric view of any number/date/bool cell
     QString textValue(int row, int field) const;        // raw text, no display format
+    // A text cell's stored UTF-8 (empty for null); valid until the dataset is changed.
+    std::string_view textUtf8(int row, int field) const;
     QString displayText(int row, int field) const;      // with the field's display format, user's locale
     void setValue(int row, int field, const QVariant &v); // editing; emits cellChanged
 
@@ -109,6 +112,7 @@ Q_SIGNALS:
     void currentChanged(int row);
 
 private:
+    friend class DataSetLoader;
     void notifyStructure();
     void notifyRows();
     void notifyCell(int row, int field);

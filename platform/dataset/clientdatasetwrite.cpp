@@ -68,9 +68,11 @@ void ClientDataSet::copyCell(const ClientDataSet &from, int fromRow, int field, 
     }
     dst.setNullBit(row, false);
     switch (dst.store) {
-    case Store::Integer: dst.ints[size_t(row)] = src.ints[size_t(fromRow)]; break;
+    case Store::Integer: dst.putInt(size_t(row), src.intAt(size_t(fromRow))); break;
     case Store::Real: dst.reals[size_t(row)] = src.reals[size_t(fromRow)]; break;
-    case Store::String: dst.textIds[size_t(row)] = dst.intern(src.pool.at(src.textIds[size_t(fromRow)])); break;
+    case Store::String: 
+        dst.textIds[size_t(row)] = dst.pool.intern(src.pool.at(src.textIds[size_t(fromRow)]), dst.textIds.size());
+        break;
     case Store::Blob: dst.blobs[size_t(row)] = src.blobs[size_t(fromRow)]; break;
     }
 }
@@ -81,7 +83,7 @@ void ClientDataSet::setNull(int row, int field)
     d->checkRow(row);
     c.setNullBit(row, true);
     switch (c.store) {
-    case Store::Integer: c.ints[size_t(row)] = 0; break;
+    case Store::Integer: c.putInt(size_t(row), 0); break;
     case Store::Real: c.reals[size_t(row)] = 0; break;
     case Store::String: c.textIds[size_t(row)] = 0; break;
     case Store::Blob: c.blobs[size_t(row)] = QByteArray(); break;
@@ -97,7 +99,7 @@ void ClientDataSet::setInt(int row, int field, qint64 v)
     case Store::Integer:
         if (c.def.type == FieldType::Int32 && (v < INT32_MIN || v > INT32_MAX))
             fail(QStringLiteral("%1 does not fit the int32 column \"%2\"").arg(v).arg(c.def.name));
-        c.ints[size_t(row)] = c.def.type == FieldType::Bool ? qint64(v != 0) : v;
+        c.putInt(size_t(row), c.def.type == FieldType::Bool ? qint64(v != 0) : v);
         break;
     case Store::Real:
         c.reals[size_t(row)] = double(v);
@@ -307,20 +309,27 @@ std::vector<int> ClientDataSet::sortedRows(int field, Qt::SortOrder order) const
         std::stable_sort(rows.begin(), rows.end(), less);
     };
     switch (c.store) {
-    case Store::Integer: sortBy([&](int r) { return c.ints[size_t(r)]; }); break;
+    case Store::Integer:
+        if (c.narrow)
+            sortBy([&](int r) { return c.ints32[size_t(r)]; });
+        else
+            sortBy([&](int r) { return c.ints[size_t(r)]; });
+        break;
     case Store::Real: sortBy([&](int r) { return c.reals[size_t(r)]; }); break;
     case Store::Blob: sortBy([&](int r) { return c.blobs[size_t(r)].size(); }); break;
     case Store::String: {
         // Rank the distinct strings once with the locale's collation, then sort rows by rank.
-        std::vector<int> byText(size_t(c.pool.size()));
+        std::vector<int> byText(size_t(c.pool.count()));
         std::iota(byText.begin(), byText.end(), 0);
         QCollator collator;
         collator.setNumericMode(true);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::vector<QCollatorSortKey> keys;
         keys.reserve(byText.size());
-        for (const QString &s : c.pool)
-            keys.push_back(collator.sortKey(s));
+        for (quint32 id = 0; id < c.pool.count(); ++id) {
+            const std::string_view s = c.pool.at(id);
+            keys.push_back(collator.sortKey(QString::fromUtf8(s.data(), qsizetype(s.size()))));
+        }
         std::stable_sort(byText.begin(), byText.end(),
                          [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
         // Strings that collate equal share a rank, so their rows keep the dataset order.

@@ -27,17 +27,25 @@ StatusLegend::StatusLegend(QWidget *parent)
         layout->addWidget(caption);
     }
     layout->addStretch(1);
-    updateIcons();
 }
 
 void StatusLegend::setIconSize(int pixels)
 {
     m_iconSize = pixels;
-    updateIcons();
+    if (m_iconsDrawn)
+        updateIcons();
+}
+
+void StatusLegend::showEvent(QShowEvent *event)
+{
+    if (!m_iconsDrawn)
+        updateIcons();
+    QWidget::showEvent(event);
 }
 
 void StatusLegend::updateIcons()
 {
+    m_iconsDrawn = true;
     for (QLabel *icon : m_icons) {
         const QIcon i = stockStatusIcon(icon->property("status").toInt());
         icon->setPixmap(i.pixmap(QSize(m_iconSize, m_iconSize), devicePixelRatioF()));

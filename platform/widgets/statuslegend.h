@@ -17,9 +17,13 @@ public:
     void setIconSize(int pixels);
     int iconSize() const { return m_iconSize; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void updateIcons();
 
     QList<QLabel *> m_icons;
     int m_iconSize = 18;
+    bool m_iconsDrawn = false;  // the icons are drawn when the strip is first shown
 };

@@ -1,5 +1,6 @@
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasethelpers.h"
+#include "platform/dataset/datasetloader.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void misuse_throwsAndLeavesRowsIntact_data();
     void misuse_throwsAndLeavesRowsIntact();
     void repeatedText_isStoredOnce();
+    void distinctTexts_keepTheirValuesWhenTheIndexIsDropped();
+    void loader_fillsRowsAndCutsAnUnfinishedOne();
     void fieldIndex_ignoresCase();
     void cursor_firstNextLastLocate();
     void fieldByName_unknownThrows_emptyGivesNull();
@@ -179,6 +182,83 @@ void TestDataSet::repeatedText_isStoredOnce()
     const QString b = ds.value(2, 0).toString();
     QCOMPARE(a, u"BOSCH"_s);
     QCOMPARE(a.constData(), b.constData());
+}
+
+void TestDataSet::distinctTexts_keepTheirValuesWhenTheIndexIsDropped()
+{
+    // Far more distinct codes than rows / 2: the column stops looking values up, brands in between
+    // must still read back right, and the empty text stays apart from null.
+    ClientDataSet ds;
+    ds.setFields({{u"KOD"_s, FieldType::Text, 20}});
+    const QStringList brands{u"BOSCH"_s, u"ŞAHİN ÇELİK"_s, QString()};
+    auto expected = [&](int r) { return r % 4 == 3 ? brands[r % 3] : u"KÖD-%1"_s.arg(r); };
+    for (int r = 0; r < 20000; ++r)
+        ds.appendRow({r % 17 == 0 ? QVariant() : QVariant(expected(r))});
+    for (int r = 0; r < 20000; ++r) {
+        QCOMPARE(ds.isNull(r, 0), r % 17 == 0);
+        if (r % 17)
+            QCOMPARE(ds.textValue(r, 0), expected(r));
+    }
+    QVERIFY(!ds.isNull(11, 0));
+    QCOMPARE(ds.value(11, 0), QVariant(QString()));
+    QVERIFY(ds.locate(u"KOD"_s, u"KÖD-19998"_s));
+    QCOMPARE(ds.recNo(), 19998);
+    QVERIFY(ds.locate(u"KOD"_s, u"ŞAHİN ÇELİK"_s));
+    QCOMPARE(ds.recNo(), 7);
+    QVERIFY(!ds.locate(u"KOD"_s, u"KÖD-20000"_s));
+}
+
+void TestDataSet::loader_fillsRowsAndCutsAnUnfinishedOne()
+{
+    ClientDataSet ds;
+    ds.setFields({{u"N"_s, FieldType::Int32, 0}, {u"B"_s, FieldType::Bool, 0}, {u"F"_s, FieldType::Currency, 0},
+                  {u"T"_s, FieldType::Text, 20}, {u"I"_s, FieldType::Int64, 0}, {u"X"_s, FieldType::Blob, 0}});
+    QSignalSpy resets(&ds, &ClientDataSet::rowsReset);
+    QSignalSpy appended(&ds, &ClientDataSet::rowAppended);
+    constexpr int Rows = 130; // three words of the null bitmap
+    try {
+        DataSetLoader load(ds);
+        load.reserve(10);     // too small: the columns grow
+        for (int r = 0; r < Rows; ++r) {
+            load.beginRow();
+            load.putInt(0, r == Rows - 1 ? INT32_MIN : r);
+            if (r % 2)
+                load.putInt(1, 5);
+            else
+                load.putNull(1);
+            load.putDouble(2, r * 0.25);
+            if (r % 3 == 0)
+                load.putNull(3);
+            else
+                load.putText(3, r % 3 == 1 ? "ÇELİK" : "");
+            load.putInt(4, qint64(r) << 40);
+            load.putBlob(5, QByteArray(r % 4, 'x'));
+            load.endRow();
+        }
+        load.beginRow();
+        load.putInt(0, 7);
+        throw std::runtime_error("cut here");
+    } catch (const std::runtime_error &) {
+    }
+    QCOMPARE(ds.rowCount(), Rows);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(appended.count(), 0);
+    QCOMPARE(ds.recNo(), 0);
+    for (int r = 0; r < Rows; ++r) {
+        QCOMPARE(ds.value(r, 0), QVariant(r == Rows - 1 ? INT32_MIN : r));
+        QCOMPARE(ds.value(r, 1), r % 2 ? QVariant(true) : QVariant());
+        QCOMPARE(ds.doubleValue(r, 2), r * 0.25);
+        QCOMPARE(ds.isNull(r, 3), r % 3 == 0);
+        QCOMPARE(ds.textValue(r, 3), r % 3 == 1 ? u"ÇELİK"_s : QString());
+        QCOMPARE(ds.value(r, 4), QVariant(qlonglong(r) << 40));
+        QCOMPARE(ds.value(r, 5).toByteArray().size(), r % 4);
+    }
+    // The cut row left nothing behind: a row added next is null in every column.
+    const int next = ds.appendRow();
+    QCOMPARE(next, Rows);
+    for (int f = 0; f < ds.fieldCount(); ++f)
+        QVERIFY2(ds.isNull(next, f), qPrintable(ds.field(f).name));
+    QCOMPARE(ds.sortedRows(0, Qt::AscendingOrder).at(1), Rows - 1);
 }
 
 void TestDataSet::fieldIndex_ignoresCase()

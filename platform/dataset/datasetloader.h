@@ -1,0 +1,121 @@
+#pragma once
+
+// Bulk filling of a ClientDataSet for decoders: rows appended cell by cell, in column order,
+// straight into the columns, without per-cell checks or notifications.
+//
+// Contract: between beginRow() and endRow() the caller puts every cell of the row exactly once, in
+// column order, each of its column's kind (putInt for Int32 / Int64 / Bool, putDouble for Float,
+// Currency, Date and DateTime, putText with valid UTF-8 for Text and Memo, putBlob for Blob) and
+// already checked (int32 range, finite numbers, day range). finish() - or the destructor, when an
+// exception leaves a row half-written - cuts any unfinished row and sends one rowsReset().
+
+#include "platform/dataset/clientdataset.h"
+#include "platform/dataset/clientdataset_p.h"
+
+#include <string_view>
+
+class DataSetLoader
+{
+public:
+    explicit DataSetLoader(ClientDataSet &ds) : m_ds(ds), m_d(*ds.d), m_rows(size_t(ds.d->rows))
+    {
+        if (m_d.columns.empty())
+            dataset_detail::fail(QStringLiteral("a row cannot be added to a dataset without columns"));
+        m_cols = m_d.columns.data();
+    }
+    ~DataSetLoader() { finish(); }
+    DataSetLoader(const DataSetLoader &) = delete;
+    DataSetLoader &operator=(const DataSetLoader &) = delete;
+
+    size_t rows() const { return m_rows; }
+
+    void reserve(size_t rows)
+    {
+        for (Column &c : m_d.columns)
+            c.reserve(int(std::min<size_t>(rows, INT32_MAX / 2)));
+    }
+
+    void beginRow()
+    {
+        m_bit = ~(quint64(1) << (m_rows & 63));
+        m_word = m_rows >> 6;
+        if ((m_rows & 63) == 0)
+            for (Column &c : m_d.columns)
+                c.nulls.push_back(~quint64(0));
+    }
+    void endRow() { ++m_rows; }
+
+    void putNull(int field)
+    {
+        Column &c = m_cols[field];
+        switch (c.store) {
+        case Store::Integer:
+            if (c.narrow)
+                c.ints32.push_back(0);
+            else
+                c.ints.push_back(0);
+            break;
+        case Store::Real: c.reals.push_back(0); break;
+        case Store::String: c.textIds.push_back(0); break;
+        case Store::Blob: c.blobs.emplace_back(); break;
+        }
+    }
+    void putInt(int field, qint64 v)
+    {
+        Column &c = m_cols[field];
+        if (c.narrow)
+            c.ints32.push_back(c.def.type == FieldType::Bool ? qint32(v != 0) : qint32(v));
+        else
+            c.ints.push_back(v);
+        c.nulls[m_word] &= m_bit;
+    }
+    void putDouble(int field, double v)
+    {
+        Column &c = m_cols[field];
+        c.reals.push_back(v);
+        c.nulls[m_word] &= m_bit;
+    }
+    void putText(int field, std::string_view utf8)
+    {
+        Column &c = m_cols[field];
+        c.textIds.push_back(c.pool.intern(utf8, m_rows));
+        c.nulls[m_word] &= m_bit;
+    }
+    void putBlob(int field, QByteArray v)
+    {
+        Column &c = m_cols[field];
+        c.blobs.push_back(std::move(v));
+        c.nulls[m_word] &= m_bit;
+    }
+
+    void finish()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        for (Column &c : m_d.columns) {
+            c.resize(int(m_rows));
+            c.trimReserve();
+        }
+        const bool added = size_t(m_d.rows) != m_rows;
+        m_d.rows = int(m_rows);
+        if (!added)
+            return;
+        m_d.active = true;
+        m_ds.notifyRows();
+        if (m_d.cursor < 0 && m_rows > 0) {
+            m_d.cursor = 0;
+            m_d.eof = false;
+            m_ds.notifyCurrent();
+        }
+    }
+
+private:
+    ClientDataSet &m_ds;
+    ClientDataSet::Private &m_d;
+    Column *m_cols = nullptr;
+    size_t m_rows;
+    size_t m_word = 0;
+    quint64 m_bit = ~quint64(0);
+    bool m_done = false;
+};
