@@ -78,6 +78,7 @@ public:
     Statement &bind(int index, double value);
     Statement &bind(int index, const QString &value);
     Statement &bind(int index, const char *utf8);
+    Statement &bindText(int index, const QByteArray &utf8); // text already in UTF-8
     Statement &bindBlob(int index, const QByteArray &value);
     Statement &bindNull(int index);
 
