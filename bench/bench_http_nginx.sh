@@ -22,10 +22,8 @@ done
 [ -x "$SERVER" ] || { echo "no $SERVER: build the telmora-server target" >&2; exit 1; }
 
 DIR=$(mktemp -d)
-[ -n "${KEEP:-}" ] && echo "temp: $DIR"
 SPID=
 cleanup() {
-    [ -n "${KEEP:-}" ] && return
     [ -n "$SPID" ] && kill "$SPID" 2>/dev/null && wait "$SPID" 2>/dev/null
     [ -f "$DIR/nginx.pid" ] && kill "$(cat "$DIR/nginx.pid")" 2>/dev/null
     sleep 0.2
