@@ -7,7 +7,13 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace telmora::server {
 
@@ -154,11 +160,220 @@ int pickStatus(DemoRandom &rnd)
     return 5;
 }
 
+// The connection's bulk-load settings while the catalogue is written, its usual ones after.
+class BulkLoad
+{
+public:
+    explicit BulkLoad(Database &db) : m_db(db)
+    {
+        // Outside any transaction (SQLite ignores or refuses these inside one). The rows are made
+        // consistent here, so the foreign keys need no checking while they are written; the index
+        // builds sort on a helper thread besides this one.
+        m_db.execScript("PRAGMA foreign_keys=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144; "
+                        "PRAGMA temp_store=MEMORY; PRAGMA threads=2");
+    }
+    ~BulkLoad()
+    {
+        try {
+            m_db.execScript("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL; "
+                            "PRAGMA cache_size=-2000; PRAGMA temp_store=DEFAULT; PRAGMA threads=0");
+        } catch (const SqlError &) {
+        }
+    }
+
+private:
+    Database &m_db;
+};
+
+QString folded(const char *utf8)
+{
+    return foldSearchText(QString::fromUtf8(utf8));
+}
+
+// One catalogue item ready to be written: texts in UTF-8.
+struct DemoItem {
+    int index = 0;
+    QByteArray kod, adi, oem1, oem2, oem3, uretici, finishkod, dpkod, pkod;
+    int durum = 0;
+    double kalan = 0, alinan = 0, verilen = 0, list = 0, isk1 = 0, isk2 = 0, isk3 = 0, kampfiyat = 0;
+    bool campaign = false, isNew = false, picture = false;
+    QByteArray keys[5];
+    int keyCount = 0;
+    QByteArray searchText;
+};
+
+// Makes the items in order, drawing from one random sequence, so the catalogue is the same on
+// every run whatever writes it.
+class DemoItemMaker
+{
+public:
+    DemoItemMaker()
+    {
+        // The folded search text of an item is made of these folded parts (folding works word by word).
+        for (const PartKind &p : kParts) {
+            m_partName.push_back(folded(p.name));
+            m_partRest.push_back(folded(p.otherName) + u' ');
+            m_partGroup.push_back(folded(p.mainGroup));
+        }
+        for (const Vehicle &v : kVehicles) {
+            m_vehicleName.push_back(folded(v.shortName));
+            m_vehicleRest.push_back(folded(v.make) + u' ' + folded(v.model));
+        }
+        for (const Maker &m : kMakers)
+            m_makerName.push_back(folded(m.name));
+    }
+
+    void make(int i, DemoItem &item)
+    {
+        static constexpr double isk1Choices[] = {0, 5, 10, 10, 15, 20};
+        static constexpr double isk2Choices[] = {0, 0, 0, 5, 3};
+        static constexpr double isk3Choices[] = {0, 0, 0, 0, 2};
+        const PartKind &part = kParts[partOf(i)];
+        const Vehicle &veh = kVehicles[vehicleOf(i)];
+        const Maker &maker = kMakers[makerOf(i)];
+        const int series = i / demoBaseItems; // 0 for the base catalogue, then repeated series
+
+        item.index = i;
+        const QString kod = QString::fromLatin1(maker.prefix) + u'-' + QString::number(100000 + i);
+        const QString seriesTag = series > 0 ? u" S" + QString::number(series) : QString();
+        item.adi = (QString::fromUtf8(part.name) + u' ' + QString::fromUtf8(veh.shortName) + seriesTag).toUtf8();
+        const QString oem1 = fromPattern(m_rnd, veh.oemPattern);
+        const QString oem2 = m_rnd.chance(0.5) ? fromPattern(m_rnd, veh.oemPattern) : QString();
+        const QString oem3 = m_rnd.chance(0.15) ? fromPattern(m_rnd, veh.oemPattern) : QString();
+        const QString uretici = QString::fromLatin1(maker.prefix) + u'.' + QString::number(m_rnd.between(1000, 9999)) + u'.'
+                                + QString::number(m_rnd.between(100, 999));
+        item.list = std::round(part.basePrice * veh.priceFactor * maker.priceFactor * (0.9 + m_rnd.unit() * 0.2) * 20) / 20.0;
+        item.durum = pickStatus(m_rnd);
+        item.kalan = item.durum == 1 ? m_rnd.between(1, 250) : 0;
+        const bool baseItem = series == 0;
+        item.campaign = baseItem && m_rnd.chance(0.03);
+        item.isNew = baseItem && m_rnd.chance(0.02);
+        item.picture = m_rnd.chance(0.35);
+        item.alinan = double(m_rnd.chance(0.2) ? m_rnd.between(1, 40) : 0);
+        item.verilen = double(item.durum == 3 ? m_rnd.between(10, 100) : 0);
+        item.isk1 = m_rnd.pick(isk1Choices);
+        item.isk2 = m_rnd.pick(isk2Choices);
+        item.isk3 = m_rnd.pick(isk3Choices);
+        item.kampfiyat = item.campaign ? std::round(item.list * (0.70 + m_rnd.unit() * 0.15) * 20) / 20.0 : 0.0;
+
+        item.kod = kod.toUtf8();
+        item.oem1 = oem1.toUtf8();
+        item.oem2 = oem2.toUtf8();
+        item.oem3 = oem3.toUtf8();
+        item.uretici = uretici.toUtf8();
+        item.finishkod = 'F' + QByteArray::number(10000 + (i * 7919) % 90000);
+        item.dpkod = "DP" + QByteArray::number(i % 997);
+        item.pkod = QByteArray::number(i % 50);
+
+        // Every code the item is found by, each once, in this order.
+        item.keyCount = 0;
+        auto addKey = [&](const QString &text) {
+            const QByteArray k = codeKey(text).toUtf8();
+            if (std::find(item.keys, item.keys + item.keyCount, k) == item.keys + item.keyCount)
+                item.keys[item.keyCount++] = k;
+        };
+        addKey(kod);
+        addKey(oem1);
+        addKey(uretici);
+        if (!oem2.isEmpty())
+            addKey(oem2);
+        if (!oem3.isEmpty())
+            addKey(oem3);
+
+        // foldSearchText(name, other name, make, model, main group, maker), part by part.
+        m_text.clear();
+        m_text += m_partName[partOf(i)];
+        m_text += u' ';
+        m_text += m_vehicleName[vehicleOf(i)];
+        m_text += seriesTag;
+        m_text += u' ';
+        m_text += m_partRest[partOf(i)];
+        m_text += m_vehicleRest[vehicleOf(i)];
+        m_text += u' ';
+        m_text += m_partGroup[partOf(i)];
+        m_text += u' ';
+        m_text += m_makerName[makerOf(i)];
+        item.searchText = m_text.toUtf8();
+    }
+
+    static int partOf(int i) { return i % kPartCount; }
+    static int vehicleOf(int i) { return (i / kPartCount) % kVehicleCount; }
+    static int makerOf(int i) { return (i / (kPartCount * kVehicleCount)) % kMakerCount; }
+
+private:
+    DemoRandom m_rnd{20240611};
+    std::vector<QString> m_partName, m_partRest, m_partGroup, m_vehicleName, m_vehicleRest, m_makerName;
+    QString m_text;
+};
+
+// Items made on a thread of their own in batches, while the caller writes the previous ones.
+class DemoItemQueue
+{
+public:
+    explicit DemoItemQueue(int total) : m_total(total)
+    {
+        m_thread = std::thread([this] { produce(); });
+    }
+    ~DemoItemQueue()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // The next batch in order; empty when all items were taken.
+    std::vector<DemoItem> next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_done; });
+        if (m_ready.empty())
+            return {};
+        std::vector<DemoItem> batch = std::move(m_ready.front());
+        m_ready.pop_front();
+        m_changed.notify_all();
+        return batch;
+    }
+
+private:
+    static constexpr int kBatch = 4096;
+    static constexpr std::size_t kAhead = 4;
+
+    void produce()
+    {
+        DemoItemMaker maker;
+        for (int first = 0; first < m_total; first += kBatch) {
+            std::vector<DemoItem> batch(std::size_t(std::min(kBatch, m_total - first)));
+            for (std::size_t k = 0; k < batch.size(); ++k)
+                maker.make(first + int(k), batch[k]);
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_ready.size() < kAhead || m_stop; });
+            if (m_stop)
+                return;
+            m_ready.push_back(std::move(batch));
+            m_changed.notify_all();
+        }
+        std::lock_guard lock(m_mutex);
+        m_done = true;
+        m_changed.notify_all();
+    }
+
+    const int m_total;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<DemoItem>> m_ready;
+    bool m_done = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 void fillDemoCatalogue(Database &db, int scale)
 {
-    DemoRandom rnd(20240611);
+    BulkLoad bulk(db);
     Transaction tx(db);
 
     // Pictures: a handful of distinct JPEGs shared by many items.
@@ -171,8 +386,10 @@ void fillDemoCatalogue(Database &db, int scale)
         }
     }
 
-    // Bulk load with the code index dropped; rebuilding it once is far quicker than keeping it.
-    db.execScript("DROP INDEX IF EXISTS stok_kod_anahtar");
+    // Rows first, indexes after: building an index once over sorted keys is far quicker than
+    // keeping it while the rows arrive. The trigram table takes its rows in large batches.
+    db.execScript("DROP INDEX IF EXISTS stok_kod_anahtar; DROP INDEX IF EXISTS stok_yeni; DROP INDEX IF EXISTS stok_kampanya");
+    db.execScript("INSERT INTO stok_ara (stok_ara, rank) VALUES ('hashsize', 67108864)");
 
     Statement ins(db, "INSERT INTO stok (stokno, kod, adi, digeradi, oem1, oem2, oem3, oem4, oemno, ureticikodu, "
                       "finishkod, dpkod, pkod, ozelkod, barkodno, birim, departman, anagrup, altgrup, marka, model, "
@@ -182,82 +399,69 @@ void fillDemoCatalogue(Database &db, int scale)
     Statement code(db, "INSERT INTO stok_kod (anahtar, stokno) VALUES (?, ?)");
     Statement fts(db, "INSERT INTO stok_ara (rowid, metin) VALUES (?, ?)");
 
-    const double isk1Choices[] = {0, 5, 10, 10, 15, 20};
-    const double isk2Choices[] = {0, 0, 0, 5, 3};
-    const double isk3Choices[] = {0, 0, 0, 0, 2};
-    const int total = demoBaseItems * std::max(1, scale);
-    for (int i = 0; i < total; ++i) {
-        const int stokno = i + 1;
-        const PartKind &part = kParts[i % kPartCount];
-        const Vehicle &veh = kVehicles[(i / kPartCount) % kVehicleCount];
-        const Maker &maker = kMakers[(i / (kPartCount * kVehicleCount)) % kMakerCount];
-        const int series = i / demoBaseItems; // 0 for the base catalogue, then repeated series
+    DemoItemQueue items(demoBaseItems * std::max(1, scale));
+    for (std::vector<DemoItem> batch = items.next(); !batch.empty(); batch = items.next()) {
+        for (const DemoItem &item : batch) {
+            const int i = item.index;
+            const int stokno = i + 1;
+            const PartKind &part = kParts[DemoItemMaker::partOf(i)];
+            const Vehicle &veh = kVehicles[DemoItemMaker::vehicleOf(i)];
+            const Maker &maker = kMakers[DemoItemMaker::makerOf(i)];
+            ins.bind(1, stokno);
+            ins.bindText(2, item.kod);
+            ins.bindText(3, item.adi);
+            ins.bind(4, part.otherName);
+            ins.bindText(5, item.oem1);
+            ins.bindText(6, item.oem2);
+            ins.bindText(7, item.oem3);
+            ins.bind(8, "");
+            ins.bindText(9, item.oem1);
+            ins.bindText(10, item.uretici);
+            ins.bindText(11, item.finishkod);
+            ins.bindText(12, item.dpkod);
+            ins.bindText(13, item.pkod);
+            ins.bind(14, maker.name);
+            ins.bind(15, 869000000 + i);
+            ins.bind(16, part.unit);
+            ins.bind(17, part.department);
+            ins.bind(18, part.mainGroup);
+            ins.bind(19, part.subGroup);
+            ins.bind(20, veh.make);
+            ins.bind(21, veh.model);
+            ins.bind(22, item.durum);
+            ins.bind(23, item.kalan);
+            ins.bind(24, item.alinan);
+            ins.bind(25, item.verilen);
+            ins.bind(26, item.list);
+            ins.bind(27, item.isk1);
+            ins.bind(28, item.isk2);
+            ins.bind(29, item.isk3);
+            ins.bind(30, 0.0);
+            ins.bind(31, 20.0);
+            ins.bind(32, item.campaign ? 1 : 0);
+            ins.bind(33, item.kampfiyat);
+            ins.bind(34, item.isNew ? 1 : 0);
+            if (item.picture)
+                ins.bind(35, part.picture + 1);
+            else
+                ins.bindNull(35);
+            ins.run();
+            ins.reset();
 
-        const QString kod = QString::fromLatin1(maker.prefix) + u'-' + QString::number(100000 + i);
-        QString adi = QString::fromUtf8(part.name) + u' ' + QString::fromUtf8(veh.shortName);
-        if (series > 0)
-            adi += u" S" + QString::number(series);
-        const QString oem1 = fromPattern(rnd, veh.oemPattern);
-        const QString oem2 = rnd.chance(0.5) ? fromPattern(rnd, veh.oemPattern) : QString();
-        const QString oem3 = rnd.chance(0.15) ? fromPattern(rnd, veh.oemPattern) : QString();
-        const QString uretici = QString::fromLatin1(maker.prefix) + u'.' + QString::number(rnd.between(1000, 9999)) + u'.'
-                                + QString::number(rnd.between(100, 999));
-        const double list = std::round(part.basePrice * veh.priceFactor * maker.priceFactor * (0.9 + rnd.unit() * 0.2) * 20)
-                            / 20.0;
-        const int durum = pickStatus(rnd);
-        const double kalan = durum == 1 ? rnd.between(1, 250) : 0;
-        const bool baseItem = series == 0;
-        const bool campaign = baseItem && rnd.chance(0.03);
-        const bool isNew = baseItem && rnd.chance(0.02);
-        const bool picture = rnd.chance(0.35);
-
-        int c = 0;
-        ins.bind(++c, stokno).bind(++c, kod).bind(++c, adi).bind(++c, QString::fromUtf8(part.otherName));
-        ins.bind(++c, oem1).bind(++c, oem2).bind(++c, oem3).bind(++c, QString());
-        ins.bind(++c, oem1).bind(++c, uretici);
-        ins.bind(++c, u'F' + QString::number(10000 + (i * 7919) % 90000));
-        ins.bind(++c, u"DP" + QString::number(i % 997));
-        ins.bind(++c, QString::number(i % 50));
-        ins.bind(++c, QString::fromUtf8(maker.name));
-        ins.bind(++c, 869000000 + i);
-        ins.bind(++c, QString::fromUtf8(part.unit)).bind(++c, QString::fromUtf8(part.department));
-        ins.bind(++c, QString::fromUtf8(part.mainGroup)).bind(++c, QString::fromUtf8(part.subGroup));
-        ins.bind(++c, QString::fromUtf8(veh.make)).bind(++c, QString::fromUtf8(veh.model));
-        ins.bind(++c, durum).bind(++c, kalan);
-        ins.bind(++c, double(rnd.chance(0.2) ? rnd.between(1, 40) : 0));
-        ins.bind(++c, double(durum == 3 ? rnd.between(10, 100) : 0));
-        ins.bind(++c, list);
-        ins.bind(++c, rnd.pick(isk1Choices)).bind(++c, rnd.pick(isk2Choices)).bind(++c, rnd.pick(isk3Choices));
-        ins.bind(++c, 0.0).bind(++c, 20.0);
-        ins.bind(++c, campaign ? 1 : 0);
-        ins.bind(++c, campaign ? std::round(list * (0.70 + rnd.unit() * 0.15) * 20) / 20.0 : 0.0);
-        ins.bind(++c, isNew ? 1 : 0);
-        if (picture)
-            ins.bind(++c, part.picture + 1);
-        else
-            ins.bindNull(++c);
-        ins.run();
-        ins.reset();
-
-        QStringList keys{codeKey(kod), codeKey(oem1), codeKey(uretici)};
-        if (!oem2.isEmpty())
-            keys << codeKey(oem2);
-        if (!oem3.isEmpty())
-            keys << codeKey(oem3);
-        keys.removeDuplicates();
-        for (const QString &k : std::as_const(keys)) {
-            code.bind(1, k).bind(2, stokno);
-            code.run();
-            code.reset();
+            for (int k = 0; k < item.keyCount; ++k) {
+                code.bindText(1, item.keys[k]).bind(2, stokno);
+                code.run();
+                code.reset();
+            }
+            fts.bind(1, stokno).bindText(2, item.searchText);
+            fts.run();
+            fts.reset();
         }
-        fts.bind(1, stokno)
-            .bind(2, foldSearchText(adi + u' ' + QString::fromUtf8(part.otherName) + u' ' + QString::fromUtf8(veh.make) + u' '
-                                    + QString::fromUtf8(veh.model) + u' ' + QString::fromUtf8(part.mainGroup) + u' '
-                                    + QString::fromUtf8(maker.name)));
-        fts.run();
-        fts.reset();
     }
-    db.execScript("CREATE INDEX IF NOT EXISTS stok_kod_anahtar ON stok_kod(anahtar)");
+    db.execScript("INSERT INTO stok_ara (stok_ara, rank) VALUES ('hashsize', 1048576)");
+    db.execScript("CREATE INDEX IF NOT EXISTS stok_kod_anahtar ON stok_kod(anahtar);"
+                  "CREATE INDEX IF NOT EXISTS stok_yeni ON stok(yeni) WHERE yeni <> 0;"
+                  "CREATE INDEX IF NOT EXISTS stok_kampanya ON stok(kampanya) WHERE kampanya <> 0");
     tx.commit();
 }
 

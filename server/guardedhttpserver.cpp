@@ -52,7 +52,8 @@ void addressOf(socket_t sock, bool peer, std::string &ip, int &port)
 }
 
 // The socket of one connection, read through a small buffer (the library reads lines a byte at a
-// time) and within the current request's byte budget and deadline.
+// time) and within the current request's byte budget and deadline. An answer is gathered and goes
+// out in one send when the request is done (flush()), or before anything more is read.
 class GuardedStream final : public httplib::Stream
 {
 public:
@@ -63,12 +64,31 @@ public:
 
     void startRequest()
     {
-        m_budget = m_limits.maxHeadBytes + m_limits.maxBodyBytes;
+        // Bytes read ahead while waiting belong to this request.
+        m_budget = m_limits.maxHeadBytes + m_limits.maxBodyBytes - (m_end - m_begin);
         m_deadline = Clock::now() + std::chrono::seconds(m_limits.requestTimeoutSec);
         refusal = GuardedHttpServer::Refusal::None;
         closeAfter = false;
     }
     bool hasBuffered() const { return m_begin < m_end || (m_ssl && SSL_pending(m_ssl) > 0); }
+
+    // Takes what has already arrived without waiting (plain connections); true when there is some.
+    bool readAhead()
+    {
+        if (hasBuffered())
+            return true;
+        if (m_ssl)
+            return false;
+        ssize_t n;
+        do
+            n = ::recv(m_sock, m_buffer, sizeof m_buffer, MSG_DONTWAIT);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            return false;
+        m_begin = 0;
+        m_end = size_t(n);
+        return true;
+    }
 
     bool is_readable() const override { return hasBuffered() || waitFor(m_sock, POLLIN, readWaitMs()) > 0; }
     bool is_writable() const override
@@ -88,37 +108,89 @@ public:
 
     ssize_t write(const char *ptr, size_t size) override
     {
-        if (!is_writable())
+        if (m_out.size() + size <= kGather) {
+            m_out.append(ptr, size);
+            return ssize_t(size);
+        }
+        if (!flush())
             return -1;
-        if (m_ssl) {
-            // A blocking socket with a send time-out (set with the TLS handshake) bounds the wait.
-            const int n = SSL_write(m_ssl, ptr, int(std::min<size_t>(size, INT_MAX)));
-            return n > 0 ? n : -1;
+        if (size <= kGather) {
+            m_out.append(ptr, size);
+            return ssize_t(size);
         }
-        for (;;) {
-            const ssize_t n = ::send(m_sock, ptr, size, MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR)
-                continue;
-            return n;
-        }
+        return sendSome(ptr, size);
     }
 
-    void get_remote_ip_and_port(std::string &ip, int &port) const override { addressOf(m_sock, true, ip, port); }
-    void get_local_ip_and_port(std::string &ip, int &port) const override { addressOf(m_sock, false, ip, port); }
+    // Sends what write() gathered; false when the client stopped taking it.
+    bool flush()
+    {
+        size_t done = 0;
+        while (done < m_out.size()) {
+            const ssize_t n = sendSome(m_out.data() + done, m_out.size() - done);
+            if (n <= 0) {
+                m_out.clear();
+                return false;
+            }
+            done += size_t(n);
+        }
+        m_out.clear();
+        return true;
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override
+    {
+        if (m_remotePort < 0)
+            addressOf(m_sock, true, m_remoteIp, m_remotePort);
+        ip = m_remoteIp;
+        port = m_remotePort;
+    }
+    void get_local_ip_and_port(std::string &ip, int &port) const override
+    {
+        if (m_localPort < 0)
+            addressOf(m_sock, false, m_localIp, m_localPort);
+        ip = m_localIp;
+        port = m_localPort;
+    }
     socket_t socket() const override { return m_sock; }
 
     GuardedHttpServer::Refusal refusal = GuardedHttpServer::Refusal::None;
     bool closeAfter = false;
 
 private:
+    static constexpr size_t kGather = 64 * 1024;
+
     int readWaitMs() const
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
         return int(std::min<long long>(m_limits.readTimeoutSec * 1000, std::max<long long>(left, 0)));
     }
 
+    // One send, waiting at most the write timeout for room; -1 when that passed or the peer is gone.
+    ssize_t sendSome(const char *ptr, size_t size)
+    {
+        if (m_ssl) {
+            if (!is_writable())
+                return -1;
+            // A blocking socket with a send time-out (set with the TLS handshake) bounds the wait.
+            const int n = SSL_write(m_ssl, ptr, int(std::min<size_t>(size, INT_MAX)));
+            return n > 0 ? n : -1;
+        }
+        for (;;) {
+            const ssize_t n = ::send(m_sock, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0)
+                return n;
+            if (errno == EINTR)
+                continue;
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !is_writable())
+                return -1;
+        }
+    }
+
     bool fill()
     {
+        // An answer gathered so far goes out first: the client may wait for it (100 Continue).
+        if (!m_out.empty() && !flush())
+            return false;
         if (m_budget == 0) {
             refusal = GuardedHttpServer::Refusal::TooLarge;
             return false;
@@ -127,21 +199,34 @@ private:
             refusal = GuardedHttpServer::Refusal::TooSlow;
             return false;
         }
-        const int ready = m_ssl && SSL_pending(m_ssl) > 0 ? 1 : waitFor(m_sock, POLLIN, readWaitMs());
-        if (ready <= 0) {
-            // Silent for the read timeout, or past the whole request's deadline.
-            if (ready == 0)
-                refusal = GuardedHttpServer::Refusal::TooSlow;
-            return false;
-        }
         ssize_t n;
         if (m_ssl) {
+            const int ready = SSL_pending(m_ssl) > 0 ? 1 : waitFor(m_sock, POLLIN, readWaitMs());
+            if (ready <= 0) {
+                // Silent for the read timeout, or past the whole request's deadline.
+                if (ready == 0)
+                    refusal = GuardedHttpServer::Refusal::TooSlow;
+                return false;
+            }
             // Part of a record may be all that arrived: the receive time-out bounds the wait for the rest.
             n = SSL_read(m_ssl, m_buffer, int(std::min(sizeof m_buffer, m_budget)));
         } else {
-            do
-                n = ::recv(m_sock, m_buffer, std::min(sizeof m_buffer, m_budget), 0);
-            while (n < 0 && errno == EINTR);
+            // Read what is there; wait only when nothing is.
+            for (;;) {
+                n = ::recv(m_sock, m_buffer, std::min(sizeof m_buffer, m_budget), MSG_DONTWAIT);
+                if (n >= 0)
+                    break;
+                if (errno == EINTR)
+                    continue;
+                if (errno != EAGAIN && errno != EWOULDBLOCK)
+                    return false;
+                const int ready = waitFor(m_sock, POLLIN, readWaitMs());
+                if (ready <= 0) {
+                    if (ready == 0)
+                        refusal = GuardedHttpServer::Refusal::TooSlow;
+                    return false;
+                }
+            }
         }
         if (n <= 0)
             return false;
@@ -159,6 +244,9 @@ private:
     size_t m_end = 0;
     size_t m_budget = 0;
     Clock::time_point m_deadline;
+    std::string m_out;
+    mutable std::string m_remoteIp, m_localIp;
+    mutable int m_remotePort = -1, m_localPort = -1;
 };
 
 thread_local GuardedStream *tCurrent = nullptr;
@@ -310,7 +398,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
     bool ret = false;
     while (svr_sock_ != INVALID_SOCKET && count > 0) {
         // Wait for the next request in short steps, so that stop() is not held up by idle clients.
-        if (!strm.hasBuffered()) {
+        if (!strm.readAhead()) {
             const auto idleSince = Clock::now();
             const auto idleUntil = idleSince + std::chrono::seconds(m_limits.keepAliveTimeoutSec);
             int ready = 0;
@@ -328,6 +416,8 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
         bool connectionClosed = false;
         ret = process_request(strm, count == 1, connectionClosed, nullptr);
         tCurrent = nullptr;
+        if (!strm.flush())
+            ret = false;
         if (!ret || connectionClosed || strm.closeAfter || strm.refusal != Refusal::None)
             break;
         --count;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,7 +90,33 @@ Database::Database(const QString &path, int busyTimeoutMs)
 
 Database::~Database()
 {
+    for (auto &[sql, stmt] : m_prepared)
+        sqlite3_finalize(stmt);
     sqlite3_close_v2(m_db);
+}
+
+sqlite3_stmt *Database::takePrepared(std::string_view sql)
+{
+    const auto it = m_prepared.find(sql);
+    if (it == m_prepared.end() || !it->second)
+        return nullptr;
+    return std::exchange(it->second, nullptr);
+}
+
+void Database::keepPrepared(std::string_view sql, sqlite3_stmt *stmt)
+{
+    // Bounded: statements built from varying text (IN lists) would otherwise pile up.
+    constexpr std::size_t maxKept = 256;
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end() && m_prepared.size() < maxKept)
+        it = m_prepared.emplace(std::string(sql), nullptr).first;
+    if (it == m_prepared.end() || it->second) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    it->second = stmt;
 }
 
 void Database::execScript(const char *sql)
@@ -113,8 +140,10 @@ int Database::changes() const
     return sqlite3_changes(m_db);
 }
 
-Statement::Statement(Database &db, const char *sql) : m_db(&db)
+Statement::Statement(Database &db, const char *sql) : m_db(&db), m_stmt(db.takePrepared(sql))
 {
+    if (m_stmt)
+        return;
     const int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &m_stmt, nullptr);
     if (rc != SQLITE_OK)
         fail(db.handle(), rc, "prepare");
@@ -122,7 +151,9 @@ Statement::Statement(Database &db, const char *sql) : m_db(&db)
 
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    // Kept under SQLite's copy of the text: the caller's may be gone by now.
+    if (m_stmt)
+        m_db->keepPrepared(sqlite3_sql(m_stmt), m_stmt);
 }
 
 Statement::Statement(Statement &&other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
@@ -158,6 +189,12 @@ Statement &Statement::bind(int index, const QString &value)
 Statement &Statement::bind(int index, const char *utf8)
 {
     check(sqlite3_bind_text(m_stmt, index, utf8, -1, SQLITE_TRANSIENT), "bind");
+    return *this;
+}
+
+Statement &Statement::bindText(int index, const QByteArray &utf8)
+{
+    check(sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT), "bind");
     return *this;
 }
 

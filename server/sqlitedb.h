@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -47,11 +48,22 @@ public:
     int changes() const;
 
 private:
+    friend class Statement;
+    // Prepared statements kept for reuse, one idle statement per SQL text (see Statement).
+    sqlite3_stmt *takePrepared(std::string_view sql);
+    void keepPrepared(std::string_view sql, sqlite3_stmt *stmt);
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     sqlite3 *m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt *, TextHash, std::equal_to<>> m_prepared;
 };
 
-// A prepared statement, finalised on destruction. Parameters are bound by position from 1, as
-// SQLite counts them; columns are read from 0.
+// A prepared statement. Parameters are bound by position from 1, as SQLite counts them; columns
+// are read from 0. On destruction the statement is reset and kept by its connection for the next
+// Statement with the same SQL text, so a call that runs the same queries again skips preparing.
 class Statement
 {
 public:
@@ -66,6 +78,7 @@ public:
     Statement &bind(int index, double value);
     Statement &bind(int index, const QString &value);
     Statement &bind(int index, const char *utf8);
+    Statement &bindText(int index, const QByteArray &utf8); // text already in UTF-8
     Statement &bindBlob(int index, const QByteArray &value);
     Statement &bindNull(int index);
 

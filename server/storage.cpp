@@ -2,9 +2,25 @@
 
 #include "schema.h"
 
+#include <atomic>
+
 namespace telmora::server {
 
-Storage::Storage(const QString &path) : m_path(path)
+namespace {
+
+std::atomic<quint64> g_storages{0};
+
+// The calling thread's connection of the storage it used last: the lookup under the mutex is
+// needed only when a thread changes storage.
+struct LastUsed {
+    quint64 serial = 0;
+    Database *db = nullptr;
+};
+thread_local LastUsed tLastUsed;
+
+} // namespace
+
+Storage::Storage(const QString &path) : m_path(path), m_serial(++g_storages)
 {
     createSchema(db());
 }
@@ -12,6 +28,15 @@ Storage::Storage(const QString &path) : m_path(path)
 Storage::~Storage() = default;
 
 Database &Storage::db()
+{
+    if (tLastUsed.serial == m_serial)
+        return *tLastUsed.db;
+    Database &d = open();
+    tLastUsed = {m_serial, &d};
+    return d;
+}
+
+Database &Storage::open()
 {
     const auto id = std::this_thread::get_id();
     std::lock_guard lock(m_mutex);

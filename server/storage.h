@@ -51,7 +51,10 @@ public:
     }
 
 private:
+    Database &open();
+
     QString m_path;
+    const quint64 m_serial;   // tells this storage from an earlier one at the same address
     std::mutex m_mutex;
     std::unordered_map<std::thread::id, std::unique_ptr<Database>> m_connections;
 };

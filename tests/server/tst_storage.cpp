@@ -136,6 +136,78 @@ private Q_SLOTS:
         QCOMPARE(queryInt(*mine, "SELECT COUNT(*) FROM ayar"), qint64(1));
     }
 
+    // Statements are kept by their connection for reuse; a kept one must behave like a new one.
+    void keptStatements_behaveLikeNewOnes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("k.db"));
+        Database reader(path);
+        reader.execScript("CREATE TABLE n (v INTEGER)");
+        reader.execScript("INSERT INTO n VALUES (1), (2)");
+        const char *sql = "SELECT v FROM n ORDER BY v";
+        {
+            // Left on its first row: its read snapshot must end with it.
+            Statement st(reader, sql);
+            QVERIFY(st.step());
+        }
+        Database writer(path);
+        writer.execScript("INSERT INTO n VALUES (3)");
+        {
+            Statement st(reader, sql);
+            int rows = 0;
+            while (st.step())
+                ++rows;
+            QCOMPARE(rows, 3);
+        }
+        // Two live statements of one text, nested: each has its own cursor.
+        {
+            Statement outer(reader, sql);
+            Statement inner(reader, sql);
+            QVERIFY(outer.step() && inner.step() && inner.step());
+            QCOMPARE(outer.int64(0), qint64(1));
+            QCOMPARE(inner.int64(0), qint64(2));
+        }
+        // Bindings do not carry over to the next use.
+        {
+            Statement st(reader, "SELECT COUNT(*) FROM n WHERE v > ?");
+            st.bind(1, qint64(1));
+            QVERIFY(st.step());
+            QCOMPARE(st.int64(0), qint64(2));
+        }
+        {
+            Statement st(reader, "SELECT COUNT(*) FROM n WHERE v > ?");
+            QVERIFY(st.step());
+            QCOMPARE(st.int64(0), qint64(0)); // NULL: nothing is greater
+        }
+        // A statement made from a temporary text, kept after the text is gone, then the schema changes.
+        for (int round = 0; round < 2; ++round) {
+            Statement st(reader, (std::string("SELECT SUM(v) FROM n") + " WHERE v < 10").c_str());
+            QVERIFY(st.step());
+            QCOMPARE(st.int64(0), qint64(6 + round * 4));
+            if (round == 0) {
+                writer.execScript("ALTER TABLE n ADD COLUMN w TEXT; INSERT INTO n (v) VALUES (4)");
+            }
+        }
+        // The table can be dropped while its statements are kept.
+        reader.execScript("DROP TABLE n");
+        Statement gone(reader, sql);
+        QVERIFY_THROWS_EXCEPTION(SqlError, gone.step());
+    }
+
+    // A thread that moves on to a new storage gets that storage's connection.
+    void storage_newStorageOnTheSameThread()
+    {
+        QTemporaryDir dir;
+        auto first = std::make_unique<Storage>(dir.filePath(QStringLiteral("a.db")));
+        first->db().execScript("INSERT INTO ayar (anahtar, deger) VALUES ('a', '1')");
+        first.reset();
+        Storage second(dir.filePath(QStringLiteral("b.db")));
+        QCOMPARE(queryInt(second.db(), "SELECT COUNT(*) FROM ayar"), qint64(0));
+        Storage third(dir.filePath(QStringLiteral("a.db")));
+        QCOMPARE(queryInt(third.db(), "SELECT COUNT(*) FROM ayar"), qint64(1));
+        QCOMPARE(queryInt(second.db(), "SELECT COUNT(*) FROM ayar"), qint64(0));
+    }
+
     // The database holds every customer's data and the password hashes: owner-only, journals too.
     void newDatabase_ownerOnlyFilesAndFolders()
     {
