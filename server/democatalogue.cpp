@@ -200,6 +200,10 @@ void fillDemoCatalogue(Database &db, int scale)
         const QString oem1 = fromPattern(rnd, veh.oemPattern);
         const QString oem2 = rnd.chance(0.5) ? fromPattern(rnd, veh.oemPattern) : QString();
         const QString oem3 = rnd.chance(0.15) ? fromPattern(rnd, veh.oemPattern) : QString();
+        // The vehicle maker's own number of the part: every maker's item for the same part and
+        // vehicle carries it, so those items are each other's equivalents.
+        DemoRandom ortak(0x4F454D0000ULL + quint64(i % (kPartCount * kVehicleCount)));
+        const QString oem4 = fromPattern(ortak, veh.oemPattern);
         const QString uretici = QString::fromLatin1(maker.prefix) + u'.' + QString::number(rnd.between(1000, 9999)) + u'.'
                                 + QString::number(rnd.between(100, 999));
         const double list = std::round(part.basePrice * veh.priceFactor * maker.priceFactor * (0.9 + rnd.unit() * 0.2) * 20)
@@ -213,7 +217,7 @@ void fillDemoCatalogue(Database &db, int scale)
 
         int c = 0;
         ins.bind(++c, stokno).bind(++c, kod).bind(++c, adi).bind(++c, QString::fromUtf8(part.otherName));
-        ins.bind(++c, oem1).bind(++c, oem2).bind(++c, oem3).bind(++c, QString());
+        ins.bind(++c, oem1).bind(++c, oem2).bind(++c, oem3).bind(++c, oem4);
         ins.bind(++c, oem1).bind(++c, uretici);
         ins.bind(++c, u'F' + QString::number(10000 + (i * 7919) % 90000));
         ins.bind(++c, u"DP" + QString::number(i % 997));
@@ -239,7 +243,7 @@ void fillDemoCatalogue(Database &db, int scale)
         ins.run();
         ins.reset();
 
-        QStringList keys{codeKey(kod), codeKey(oem1), codeKey(uretici)};
+        QStringList keys{codeKey(kod), codeKey(oem1), codeKey(uretici), codeKey(oem4)};
         if (!oem2.isEmpty())
             keys << codeKey(oem2);
         if (!oem3.isEmpty())
