@@ -75,7 +75,9 @@ StokListesiSekmesi::StokListesiSekmesi(Oturum *oturum, ClientDataSet *stok, Clie
     popstok->addSeparator()->setObjectName(u"N10"_s);
     M2 = popstok->addAction(u"Muadiller"_s);
     M2->setObjectName(u"M2"_s);
+    // Shown in the menu; the key itself is the list's shortcut below (one owner, no ambiguity).
     M2->setShortcut(QKeySequence(Qt::Key_F6));
+    M2->setShortcutContext(Qt::WidgetShortcut);
 
     cxGrid1->attachDataSet(m_stok);
     // The list's only guard is the search box: the grid stays usable while a search runs.
@@ -90,7 +92,7 @@ StokListesiSekmesi::StokListesiSekmesi(Oturum *oturum, ClientDataSet *stok, Clie
     connect(B1, &QAction::triggered, this, &StokListesiSekmesi::BakiyeleriGoster);
     connect(S3, &QAction::triggered, this, &StokListesiSekmesi::S3Click);
     connect(M2, &QAction::triggered, this, &StokListesiSekmesi::MuadilleriGoster);
-    // F6 on the list; the menu item only shows the key.
+    // F6 on the list.
     auto *muadilTusu = new QShortcut(QKeySequence(Qt::Key_F6), cxGrid1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     muadilTusu->setObjectName(u"muadilTusu"_s);
     connect(muadilTusu, &QShortcut::activated, this, &StokListesiSekmesi::MuadilleriGoster);

@@ -113,6 +113,11 @@ void tst_StokArama::init()
     c->open();
     TServerMethods1Client istemci(c.get());
     istemci.SepetHepsiniSil(OturumKopyasi(w->sbilgi()));
+    // Shortcuts and focus changes need the window active, as a user's window is.
+    if (QApplication::activeWindow() != w.get()) {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    }
 }
 
 bool tst_StokArama::ara(const QString &metin)
@@ -242,8 +247,7 @@ void tst_StokArama::muadiller_yoktanStoktakineBirAdim()
     GridView *grid = m_liste->cxGrid1;
     const ClientDataSet &stok = *w->stok();
     QVERIFY(stok.rowCount() > 0);
-    QCOMPARE(alanSayi(stok, grid->focusedRow() < 0 ? 0 : grid->focusedRow(), "STOK_STOKNO"), yok);
-    grid->setFocusedRow(0);
+    QCOMPARE(alanSayi(stok, grid->shownRows().first(), "STOK_STOKNO"), yok);
     QCOMPARE(m_liste->M2->text(), u"Muadiller"_s);
     QCOMPARE(m_liste->M2->shortcut(), QKeySequence(Qt::Key_F6));
 
@@ -272,6 +276,10 @@ void tst_StokArama::muadiller_yoktanStoktakineBirAdim()
         g->eklendi = QTest::qWaitFor([&] { return satir->ran && !w->sunucuBekleniyor(); }, 20000);
         QTest::keyClick(d, Qt::Key_Escape);
     });
+    // Down from the search box onto the row, F6 there.
+    QTest::keyClick(m_araedit, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), grid->tableView());
+    QCOMPARE(grid->focusedRow(), 0);
     QTest::keyClick(grid->tableView(), Qt::Key_F6);
     QTRY_VERIFY_WITH_TIMEOUT(pencere->ran, 30000);
     QCOMPARE(g->satirlar, beklenen);
@@ -297,7 +305,8 @@ void tst_StokArama::muadiller_yoksaMesaj()
     }
     QVERIFY(ara(u"TEK-000001"_s));
     QCOMPARE(w->stok()->rowCount(), 1);
-    m_liste->cxGrid1->setFocusedRow(0);
+    QTest::keyClick(m_araedit, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), m_liste->cxGrid1->tableView());
     auto mesaj = answerNextDialog(u"Tamam"_s, 20000);
     QTest::keyClick(m_liste->cxGrid1->tableView(), Qt::Key_F6);
     QVERIFY2(waitForAnswer(mesaj, 30000), qPrintable(mesaj->error));
