@@ -47,7 +47,7 @@ Tmuadiller::Tmuadiller(Oturum *oturum, ClientDataSet *sepet, const QString &kod,
         int genislik;
     };
     const Kolon kolonlar[] = {
-        {"DURUM", "Durum", 60},          {"BARKOD", "Stok Kodu", 120},   {"ADI", "Stok Adı", 290},
+        {"DURUM", "Durum", 60},          {"BARKOD", "Stok Kodu", 120},   {"ADI", "Stok Adı", 235},
         {"OZELKOD", "Üretici", 110},     {"URETICIKODU", "Üretici Kodu", 120}, {"ORTAKKOD", "Ortak Kod", 130},
         {"KALAN", "Kalan", 70},          {"LISTEFIYAT1", "Liste Fiyatı", 95}, {"NETFIYAT", "Net Fiyat", 95},
         {"KDVDAHIL", "KDV Dahil", 95},
