@@ -337,7 +337,7 @@ void StokListesiSekmesi::Bosalt()
 {
     if (m_stok->isActive())
         m_stok->emptyDataSet();
-    Q_EMIT BaslikDegisti(u"0=Stok Listesi"_s);
+    Q_EMIT BaslikDegisti(m_marka.isEmpty() ? u"0=Stok Listesi"_s : u"0=Stok Listesi · Araç Filtreli"_s);
 }
 
 void StokListesiSekmesi::StokListesiDuzenle(int pencereGenisligi)
