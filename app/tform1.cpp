@@ -11,6 +11,8 @@
 #include "app/odaktutucu.h"
 #include "app/tembelikon.h"
 #include "basket/sepetsekmesi.h"
+#include "catalogue/aracfiltresi.h"
+#include "catalogue/barkodokuyucu.h"
 #include "catalogue/duyurularsekmesi.h"
 #include "catalogue/hizlisiparis.h"
 #include "catalogue/kampanyalisekmesi.h"
@@ -254,6 +256,8 @@ QWidget *TForm1::aramaCubugunuKur()
     m_temizle = hizliDugme(u"SpeedButton1"_s, u"Temizle"_s, u":/icons/clear.svg"_s, panel);
     lay->addWidget(m_ara);
     lay->addWidget(m_temizle);
+    m_aracFiltresi = new AracFiltresi(m_oturum, panel);
+    lay->addWidget(m_aracFiltresi);
     m_musteriTus = new QPushButton(u"Başka Cari Seç"_s, panel);
     m_musteriTus->setObjectName(u"musteritus"_s);
     m_musteriTus->hide();
@@ -378,6 +382,16 @@ void TForm1::baglantilariKur()
     m_araedit->setTypedCharacterMapping([](QChar c) { return QString(AraHarfCevir(c)); });
     m_araedit->installEventFilter(this);
     connect(m_ara, &QToolButton::clicked, this, &TForm1::aramaBaslat);
+    // A scanner's code opens the line dialog of its item; a vehicle chosen narrows the searches.
+    connect(new BarkodOkuyucu(m_araedit), &BarkodOkuyucu::Okundu, this, [this](const QString &kod) {
+        if (m_araedit->isEnabled())
+            m_stokListesi->BarkodAra(kod);
+    });
+    connect(m_aracFiltresi, &AracFiltresi::FiltreDegisti, this, [this](const QString &marka, const QString &model) {
+        m_stokListesi->AracFiltresiKoy(marka, model);
+        if (!m_araedit->text().trimmed().isEmpty() || !marka.isEmpty())
+            aramaBaslat();
+    });
     connect(m_temizle, &QToolButton::clicked, this, [this] {
         if (!m_araedit->isEnabled())
             return;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class AracFiltresi;
 class BakiyelerSekmesi;
 class BusyIndicator;
 class CariEkstreSekmesi;
@@ -131,6 +132,7 @@ private:
     UpperLineEdit *m_araedit = nullptr;
     QToolButton *m_ara = nullptr;        // SpeedButton2
     QToolButton *m_temizle = nullptr;    // SpeedButton1
+    AracFiltresi *m_aracFiltresi = nullptr;
     QPushButton *m_musteriTus = nullptr; // musteritus
     QWidget *m_aramaCubugu = nullptr;    // Panel2
     BusyIndicator *m_gifstokara = nullptr;

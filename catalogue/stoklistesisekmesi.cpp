@@ -1,9 +1,12 @@
 #include "catalogue/stoklistesisekmesi.h"
 
+#include "catalogue/muadiller.h"
 #include "catalogue/stokayarintiislem.h"
 #include "catalogue/stoklistesikurallari.h"
 #include "core/oturum.h"
+#include "core/mesajgoster.h"
 #include "core/sekmeyukleyici.h"
+#include "core/sunucuisi.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasethelpers.h"
 #include "platform/grid/columnwidths.h"
@@ -17,6 +20,8 @@
 #include <QEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QShortcut>
+#include <QThread>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +37,7 @@ QMap<qint64, QString> durumSimgeleri()
 } // namespace
 
 StokListesiSekmesi::StokListesiSekmesi(Oturum *oturum, ClientDataSet *stok, ClientDataSet *sepet, QWidget *parent)
-    : QWidget(parent), m_oturum(oturum), m_stok(stok)
+    : QWidget(parent), m_oturum(oturum), m_stok(stok), m_sepet(sepet)
 {
     setObjectName(u"sstoklistesi"_s);
     initIconAssets();
@@ -67,6 +72,12 @@ StokListesiSekmesi::StokListesiSekmesi(Oturum *oturum, ClientDataSet *stok, Clie
     popstok->addSeparator()->setObjectName(u"N9"_s);
     S3 = popstok->addAction(u"Siparişleri Göster"_s);
     S3->setObjectName(u"S3"_s);
+    popstok->addSeparator()->setObjectName(u"N10"_s);
+    M2 = popstok->addAction(u"Muadiller"_s);
+    M2->setObjectName(u"M2"_s);
+    // Shown in the menu; the key itself is the list's shortcut below (one owner, no ambiguity).
+    M2->setShortcut(QKeySequence(Qt::Key_F6));
+    M2->setShortcutContext(Qt::WidgetShortcut);
 
     cxGrid1->attachDataSet(m_stok);
     // The list's only guard is the search box: the grid stays usable while a search runs.
@@ -80,6 +91,11 @@ StokListesiSekmesi::StokListesiSekmesi(Oturum *oturum, ClientDataSet *stok, Clie
     connect(S2, &QAction::triggered, this, &StokListesiSekmesi::S2Click);
     connect(B1, &QAction::triggered, this, &StokListesiSekmesi::BakiyeleriGoster);
     connect(S3, &QAction::triggered, this, &StokListesiSekmesi::S3Click);
+    connect(M2, &QAction::triggered, this, &StokListesiSekmesi::MuadilleriGoster);
+    // F6 on the list.
+    auto *muadilTusu = new QShortcut(QKeySequence(Qt::Key_F6), cxGrid1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    muadilTusu->setObjectName(u"muadilTusu"_s);
+    connect(muadilTusu, &QShortcut::activated, this, &StokListesiSekmesi::MuadilleriGoster);
     connect(cxGrid1, &GridView::doubleClicked, this, [this] { cxGrid1DBTableView1DblClick(); });
     connect(cxGrid1, &GridView::contextMenuRequested, this,
             [this](int, const QString &, const QPoint &yer) { popstok->popup(yer); });
@@ -180,6 +196,107 @@ bool StokListesiSekmesi::araniyor() const
     return m_yukleyici->yukleniyor();
 }
 
+QString StokListesiSekmesi::baslikMetni(bool basarisiz) const
+{
+    QString b = basarisiz ? baslik() : QString::number(m_stok->rowCount()) + u"=Stok Listesi"_s;
+    if (!m_marka.isEmpty())
+        b += u" · Araç Filtreli"_s;
+    return b;
+}
+
+void StokListesiSekmesi::AracFiltresiKoy(const QString &marka, const QString &model)
+{
+    m_marka = marka.trimmed();
+    m_model = m_marka.isEmpty() ? QString() : model.trimmed();
+    if (!araniyor())
+        Q_EMIT BaslikDegisti(DoluMu(m_stok) ? baslikMetni(false) : baslikMetni(true));
+}
+
+bool StokListesiSekmesi::BarkodAra(const QString &kod)
+{
+    if (!Ara(kod))
+        return false;
+    // Once the search has ended (its AramaBitti has been delivered), the item scanned opens.
+    auto *baglanti = new QMetaObject::Connection;
+    *baglanti = connect(this, &StokListesiSekmesi::AramaBitti, this, [this, kod, baglanti](bool basarili) {
+        disconnect(*baglanti);
+        delete baglanti;
+        if (basarili)
+            QMetaObject::invokeMethod(this, [this, kod] { okutulaniAc(kod); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void StokListesiSekmesi::okutulaniAc(const QString &kod)
+{
+    if (araniyor() || !DoluMu(m_stok))
+        return;
+    const int barkodAlani = m_stok->fieldIndex(u"BARKOD_BARKODNO"_s);
+    const int kodAlani = m_stok->fieldIndex(u"BARKOD"_s);
+    bool sayi = false;
+    const qint64 barkod = kod.toLongLong(&sayi);
+    auto anahtar = [](QString k) {
+        k.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+        return k.toUpper();
+    };
+    int bulunan = -1, kodla = -1, kodlaSayi = 0;
+    for (int i = 0; i < m_stok->rowCount() && bulunan < 0; ++i) {
+        if (sayi && barkodAlani >= 0 && qint64(m_stok->doubleValue(i, barkodAlani)) == barkod)
+            bulunan = i;
+        else if (kodAlani >= 0 && anahtar(m_stok->value(i, kodAlani).toString()) == anahtar(kod) && kodlaSayi++ == 0)
+            kodla = i;
+    }
+    if (bulunan < 0 && kodlaSayi == 1)
+        bulunan = kodla;
+    if (bulunan < 0)
+        return;
+    cxGrid1->setFocusedRow(bulunan);
+    satirIslemi->KatalogdanSepeteEkle(m_stok, bulunan, StokKaynagi::StokListesi);
+}
+
+void StokListesiSekmesi::MuadilleriGoster()
+{
+    const int satir = cxGrid1->focusedRow();
+    const int alan = m_stok->isActive() ? m_stok->fieldIndex(u"STOK_STOKNO"_s) : -1;
+    if (m_muadilAraniyor || araniyor() || satirIslemi->calisiyor() || satir < 0 || alan < 0 || satir >= m_stok->rowCount())
+        return;
+    const qint32 stokno = qint32(m_stok->doubleValue(satir, alan));
+    const QString kod = m_stok->value(satir, m_stok->fieldIndex(u"BARKOD"_s)).toString();
+    const QString adi = m_stok->value(satir, m_stok->fieldIndex(u"ADI"_s)).toString();
+    m_muadilAraniyor = true;
+    SunucuIsiAyari ayar;
+    ayar.baglanamadi = [this] { m_muadilAraniyor = false; };
+    ayar.hatali = [this] { m_muadilAraniyor = false; };
+    QThread *arayuz = thread();
+    SunucuIsi(
+        *m_oturum, this, this,
+        [stokno, arayuz, kopya = std::shared_ptr<TSonucBilgisi>(m_oturum->kopya())](TServerMethods1Client &c) {
+            std::unique_ptr<ClientDataSet> ds = c.MuadilleriVer(OturumKopyasi(*kopya), stokno);
+            if (!ds || ds->fieldIndex(u"ORTAKKOD"_s) < 0 || ds->fieldIndex(u"IND1"_s) < 0)
+                throw std::runtime_error("equivalents without their columns");
+            SayiFormatla(ds.get());
+            ds->moveToThread(arayuz);
+            return std::shared_ptr<ClientDataSet>(std::move(ds));
+        },
+        [this, kod, adi](std::shared_ptr<ClientDataSet> ds) {
+            m_muadilAraniyor = false;
+            if (ds->rowCount() == 0) {
+                MesajGoster(kod + u" ürününün muadili bulunamadı."_s, MsgKind::Information, MsgButton::Ok);
+                cxGrid1->setFocus();
+                return;
+            }
+            Tmuadiller pencere(m_oturum, m_sepet, kod, adi, window());
+            pencere.muadiller()->takeContentFrom(*ds);
+            SayiFormatla(pencere.muadiller());
+            pencere.Hazirla();
+            connect(&pencere, &Tmuadiller::SepetDegisti, this, &StokListesiSekmesi::SepetDegisti);
+            connect(&pencere, &Tmuadiller::SepetYuklendi, this, &StokListesiSekmesi::SepetYuklendi);
+            pencere.exec();
+            cxGrid1->setFocus();
+        },
+        ayar);
+}
+
 bool StokListesiSekmesi::Ara(const QString &metin)
 {
     if (araniyor())
@@ -189,15 +306,17 @@ bool StokListesiSekmesi::Ara(const QString &metin)
     // The session record is copied here, on the user-interface thread.
     auto bilgi = std::shared_ptr<TSonucBilgisi>(m_oturum->kopya());
     m_yukleyici->baslat(
-        [metin, bilgi](TServerMethods1Client &istemci) {
-            std::unique_ptr<ClientDataSet> ds = istemci.StokAraGetir(metin, OturumKopyasi(*bilgi));
+        [metin, bilgi, marka = m_marka, model = m_model](TServerMethods1Client &istemci) {
+            std::unique_ptr<ClientDataSet> ds = marka.isEmpty()
+                                                    ? istemci.StokAraGetir(metin, OturumKopyasi(*bilgi))
+                                                    : istemci.StokAraArac(metin, marka, model, OturumKopyasi(*bilgi));
             // Without the discount rates the line dialog could not add a stock from this list.
             if (!ds || ds->fieldIndex(u"IND1"_s) < 0)
                 throw std::runtime_error("stock list without discount rates");
             return ds;
         },
         [this](bool basarisiz) {
-            Q_EMIT BaslikDegisti(basarisiz ? baslik() : QString::number(m_stok->rowCount()) + u"=Stok Listesi"_s);
+            Q_EMIT BaslikDegisti(baslikMetni(basarisiz));
             Q_EMIT AramaBitti(!basarisiz);
         });
     return true;
@@ -209,7 +328,7 @@ void StokListesiSekmesi::Temizle()
         return;
     if (DoluMu(m_stok)) {
         m_stok->emptyDataSet();
-        Q_EMIT BaslikDegisti(baslik());
+        Q_EMIT BaslikDegisti(baslikMetni(true));
     }
     cxGrid1->clearFilters();
 }
@@ -218,7 +337,7 @@ void StokListesiSekmesi::Bosalt()
 {
     if (m_stok->isActive())
         m_stok->emptyDataSet();
-    Q_EMIT BaslikDegisti(u"0=Stok Listesi"_s);
+    Q_EMIT BaslikDegisti(m_marka.isEmpty() ? u"0=Stok Listesi"_s : u"0=Stok Listesi · Araç Filtreli"_s);
 }
 
 void StokListesiSekmesi::StokListesiDuzenle(int pencereGenisligi)

@@ -25,8 +25,19 @@ public:
 
     static QString baslik();
 
-    // A search for `metin` (the search box's text) in the background. False when one already runs.
+    // A search for `metin` (the search box's text) in the background, narrowed by the vehicle
+    // filter when one is set. False when one already runs.
     bool Ara(const QString &metin);
+    // A code read by a barcode scanner: searched like typed text; when an item has it as its barcode
+    // or as its stock code, the line dialog opens for that item at once.
+    bool BarkodAra(const QString &kod);
+    // The vehicle every later search is narrowed to (both empty: none); the caption says so.
+    void AracFiltresiKoy(const QString &marka, const QString &model);
+    QString aracMarkasi() const { return m_marka; }
+    QString aracModeli() const { return m_model; }
+    // "Muadiller" (F6): the items sharing an OEM number or the manufacturer code with the focused
+    // stock, in their own window (nothing without a focused stock).
+    void MuadilleriGoster();
     bool araniyor() const;
     // "Temizle": the list emptied, its caption back to the plain name.
     void Temizle();
@@ -45,6 +56,7 @@ public:
     QAction *S2; // "Sepete Ekle"
     QAction *B1; // "Sipariş Bakiyeleriniz": BakiyeleriGoster
     QAction *S3; // "Siparişleri Göster": SiparisleriGoster
+    QAction *M2; // "Muadiller" (F6)
     SepetSatiriIslemi *satirIslemi;
 
 Q_SIGNALS:
@@ -66,10 +78,15 @@ protected:
 
 private:
     void kolonlariKur();
+    QString baslikMetni(bool basarisiz) const;
+    void okutulaniAc(const QString &kod);
     void fiyatBilgisiCiz(QPainter *p, const QRect &r, int satir, bool secili);
 
     Oturum *m_oturum;
     ClientDataSet *m_stok;
+    ClientDataSet *m_sepet;
     SekmeYukleyici *m_yukleyici;
+    QString m_marka, m_model;
+    bool m_muadilAraniyor = false;
     int m_pencereGenisligi = 0;
 };

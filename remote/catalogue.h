@@ -124,7 +124,10 @@
     X(107, BrindelStokAraGetir, DataPacket, void, (Text, kod), (Record, bilgi)) \
     X(108, SiparisiTekrarla, Int32, void, (Record, bilgi), (Int32, idnosu), (OutText, atlananlar)) \
     X(109, HizliSiparisCozumle, Table, void, (Record, bilgi), (Text, satirlar)) \
-    X(110, HizliSipariseEkle, Int32, void, (Record, bilgi), (Text, satirlar), (OutText, hata))
+    X(110, HizliSipariseEkle, Int32, void, (Record, bilgi), (Text, satirlar), (OutText, hata)) \
+    X(111, MuadilleriVer, DataPacket, void, (Record, bilgi), (Int32, stokno)) \
+    X(112, AracModelleriVer, Table, void, (Record, bilgi)) \
+    X(113, StokAraArac, DataPacket, void, (Text, kod), (Text, marka), (Text, model), (Record, bilgi))
 
 // clang-format on
 

@@ -193,6 +193,9 @@ inline constexpr AccessRule kAccessRules[] = {
     rules::by(rules::M::SiparisiTekrarla, rules::session("bilgi"), rules::order("idnosu")),
     rules::by(rules::M::HizliSiparisCozumle, rules::session("bilgi")),
     rules::by(rules::M::HizliSipariseEkle, rules::session("bilgi")),
+    rules::by(rules::M::MuadilleriVer, rules::session("bilgi")),
+    rules::by(rules::M::AracModelleriVer, rules::session("bilgi")),
+    rules::by(rules::M::StokAraArac, rules::session("bilgi")),
 };
 // clang-format on
 

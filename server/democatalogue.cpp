@@ -193,11 +193,11 @@ QString folded(const char *utf8)
 // One catalogue item ready to be written: texts in UTF-8.
 struct DemoItem {
     int index = 0;
-    QByteArray kod, adi, oem1, oem2, oem3, uretici, finishkod, dpkod, pkod;
+    QByteArray kod, adi, oem1, oem2, oem3, oem4, uretici, finishkod, dpkod, pkod;
     int durum = 0;
     double kalan = 0, alinan = 0, verilen = 0, list = 0, isk1 = 0, isk2 = 0, isk3 = 0, kampfiyat = 0;
     bool campaign = false, isNew = false, picture = false;
-    QByteArray keys[5];
+    QByteArray keys[6];
     int keyCount = 0;
     QByteArray searchText;
 };
@@ -240,6 +240,10 @@ public:
         const QString oem1 = fromPattern(m_rnd, veh.oemPattern);
         const QString oem2 = m_rnd.chance(0.5) ? fromPattern(m_rnd, veh.oemPattern) : QString();
         const QString oem3 = m_rnd.chance(0.15) ? fromPattern(m_rnd, veh.oemPattern) : QString();
+        // The vehicle maker's own number of the part: every maker's item for the same part and
+        // vehicle carries it, so those items are each other's equivalents.
+        DemoRandom ortak(0x4F454D0000ULL + quint64(i % (kPartCount * kVehicleCount)));
+        const QString oem4 = fromPattern(ortak, veh.oemPattern);
         const QString uretici = QString::fromLatin1(maker.prefix) + u'.' + QString::number(m_rnd.between(1000, 9999)) + u'.'
                                 + QString::number(m_rnd.between(100, 999));
         item.list = std::round(part.basePrice * veh.priceFactor * maker.priceFactor * (0.9 + m_rnd.unit() * 0.2) * 20) / 20.0;
@@ -260,6 +264,7 @@ public:
         item.oem1 = oem1.toUtf8();
         item.oem2 = oem2.toUtf8();
         item.oem3 = oem3.toUtf8();
+        item.oem4 = oem4.toUtf8();
         item.uretici = uretici.toUtf8();
         item.finishkod = 'F' + QByteArray::number(10000 + (i * 7919) % 90000);
         item.dpkod = "DP" + QByteArray::number(i % 997);
@@ -275,6 +280,7 @@ public:
         addKey(kod);
         addKey(oem1);
         addKey(uretici);
+        addKey(oem4);
         if (!oem2.isEmpty())
             addKey(oem2);
         if (!oem3.isEmpty())
@@ -388,7 +394,8 @@ void fillDemoCatalogue(Database &db, int scale)
 
     // Rows first, indexes after: building an index once over sorted keys is far quicker than
     // keeping it while the rows arrive. The trigram table takes its rows in large batches.
-    db.execScript("DROP INDEX IF EXISTS stok_kod_anahtar; DROP INDEX IF EXISTS stok_yeni; DROP INDEX IF EXISTS stok_kampanya");
+    db.execScript("DROP INDEX IF EXISTS stok_kod_anahtar; DROP INDEX IF EXISTS stok_yeni; DROP INDEX IF EXISTS stok_kampanya;"
+                  "DROP INDEX IF EXISTS stok_barkod");
     db.execScript("INSERT INTO stok_ara (stok_ara, rank) VALUES ('hashsize', 67108864)");
 
     Statement ins(db, "INSERT INTO stok (stokno, kod, adi, digeradi, oem1, oem2, oem3, oem4, oemno, ureticikodu, "
@@ -414,7 +421,7 @@ void fillDemoCatalogue(Database &db, int scale)
             ins.bindText(5, item.oem1);
             ins.bindText(6, item.oem2);
             ins.bindText(7, item.oem3);
-            ins.bind(8, "");
+            ins.bindText(8, item.oem4);
             ins.bindText(9, item.oem1);
             ins.bindText(10, item.uretici);
             ins.bindText(11, item.finishkod);
@@ -461,7 +468,8 @@ void fillDemoCatalogue(Database &db, int scale)
     db.execScript("INSERT INTO stok_ara (stok_ara, rank) VALUES ('hashsize', 1048576)");
     db.execScript("CREATE INDEX IF NOT EXISTS stok_kod_anahtar ON stok_kod(anahtar);"
                   "CREATE INDEX IF NOT EXISTS stok_yeni ON stok(yeni) WHERE yeni <> 0;"
-                  "CREATE INDEX IF NOT EXISTS stok_kampanya ON stok(kampanya) WHERE kampanya <> 0");
+                  "CREATE INDEX IF NOT EXISTS stok_kampanya ON stok(kampanya) WHERE kampanya <> 0;"
+                  "CREATE INDEX IF NOT EXISTS stok_barkod ON stok(barkodno) WHERE barkodno <> 0");
     tx.commit();
 }
 

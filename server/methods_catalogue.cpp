@@ -116,6 +116,29 @@ void StokAraGetirQZV(ServerContext &ctx, Call<Method::StokAraGetirQZV> &call)
     call.setResult(search(ctx, call.text("kod"), call.session("bilgi"), f));
 }
 
+void StokAraArac(ServerContext &ctx, Call<Method::StokAraArac> &call)
+{
+    StockFilter f;
+    f.make = call.text("marka").trimmed();
+    f.model = call.text("model").trimmed();
+    call.setResult(search(ctx, call.text("kod"), call.session("bilgi"), f));
+}
+
+void MuadilleriVer(ServerContext &ctx, Call<Method::MuadilleriVer> &call)
+{
+    Database &db = ctx.storage.db();
+    call.setResult(equivalentsTable(findEquivalents(db, call.int32("stokno"), termsOf(db, call.session("bilgi")))));
+}
+
+void AracModelleriVer(ServerContext &ctx, Call<Method::AracModelleriVer> &call)
+{
+    call.session("bilgi");
+    call.setResult(queryTable(ctx.storage.db(),
+                              {{"MARKA", FieldType::Text, 50}, {"MODEL", FieldType::Text, 100}, {"ADET", FieldType::Int32}},
+                              "SELECT marka, model, COUNT(*) FROM stok WHERE marka <> '' "
+                              "GROUP BY marka, model ORDER BY marka, model"));
+}
+
 static remote::RawJson newItems(ServerContext &ctx, qint32 carino)
 {
     Database &db = ctx.storage.db();

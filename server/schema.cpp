@@ -58,6 +58,7 @@ CREATE TABLE IF NOT EXISTS stok (
 );
 CREATE INDEX IF NOT EXISTS stok_yeni ON stok(yeni) WHERE yeni <> 0;
 CREATE INDEX IF NOT EXISTS stok_kampanya ON stok(kampanya) WHERE kampanya <> 0;
+CREATE INDEX IF NOT EXISTS stok_barkod ON stok(barkodno) WHERE barkodno <> 0;
 
 -- Every code a stock is found by (stock code, OEM numbers, manufacturer code), upper case with
 -- blanks and punctuation removed, so "1K0 698 151" and "1K0-698151" meet.

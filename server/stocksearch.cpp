@@ -16,16 +16,24 @@ const char kStockSelect[] =
     "s.departman, s.ozelkod, s.kalan, s.pkod, s.kdv, s.alinansiparis, s.verilensiparis, s.yeni, s.listefiyat, "
     "s.isk1, s.isk2, s.isk3, s.isk4, s.kampanya, s.kampfiyat FROM stok s ";
 
-// Filter conditions with their parameters at ?1..?7 (the filtered search variant; empty = no filter).
+// Filter conditions with their parameters at ?1..?7, ?9 and ?10 (empty = no filter); ?8 is the
+// caller's, and the search queries number theirs from ?11.
 const char kFilter[] = " AND (?1 = '' OR s.departman = ?1) AND (?2 = '' OR s.anagrup = ?2) AND (?3 = '' OR s.altgrup = ?3)"
                        " AND (?4 = 0 OR s.kampanya <> 0) AND (?5 = 0 OR s.yeni <> 0) AND (?6 = 0 OR s.durum = 1)"
-                       " AND (?7 = 0 OR s.resimno IS NOT NULL)";
+                       " AND (?7 = 0 OR s.resimno IS NOT NULL) AND (?9 = '' OR s.marka = ?9) AND (?10 = '' OR s.model = ?10)";
 
 void bindFilter(Statement &st, const StockFilter &f)
 {
     st.bind(1, f.department).bind(2, f.mainGroup).bind(3, f.subGroup);
     st.bind(4, f.campaignOnly ? 1 : 0).bind(5, f.newOnly ? 1 : 0).bind(6, f.inStockOnly ? 1 : 0);
     st.bind(7, f.withPicture ? 1 : 0);
+    st.bind(9, f.make).bind(10, f.model);
+}
+
+// Status order for equivalents: in stock first, out of stock last.
+int statusRank(int durum)
+{
+    return durum == 0 ? 9 : durum;
 }
 
 StockRow readRow(Statement &st, const CustomerTerms &terms)
@@ -98,7 +106,7 @@ QString ftsPhrase(const QString &word)
 bool StockFilter::any() const
 {
     return !department.isEmpty() || !mainGroup.isEmpty() || !subGroup.isEmpty() || campaignOnly || newOnly
-           || inStockOnly || withPicture;
+           || inStockOnly || withPicture || !make.isEmpty() || !model.isEmpty();
 }
 
 CustomerTerms customerTerms(Database &db, qint32 carino, int customerType)
@@ -126,30 +134,52 @@ std::vector<qint32> searchStock(Database &db, const QString &text, const StockFi
                 ids.push_back(id);
         }
     };
+    // With a filter every query joins the stock row and checks it, so the limit counts only rows
+    // that pass; without one the queries stay on their own indexes.
+    const bool filtered = filter.any();
+    const std::string where = filtered ? kFilter : "";
+    auto prepare = [&](const std::string &sql) {
+        auto st = std::make_unique<Statement>(db, sql.c_str());
+        if (filtered)
+            bindFilter(*st, filter);
+        return st;
+    };
+
     // A search text is a few words; anything longer is cut, so a hostile text cannot build a huge query.
     QStringList words = searchWords(text.left(maxSearchText));
     if (words.size() > maxSearchWords)
         words.resize(maxSearchWords);
     if (words.isEmpty()) {
-        if (!filter.any())
+        if (!filtered)
             return ids;
-        Statement st(db, (std::string("SELECT s.stokno FROM stok s WHERE 1=1") + kFilter + " ORDER BY s.stokno LIMIT ?8").c_str());
-        bindFilter(st, filter);
-        st.bind(8, limit);
-        collect(st);
+        auto st = prepare("SELECT s.stokno FROM stok s WHERE 1=1" + where + " ORDER BY s.stokno LIMIT ?11");
+        st->bind(11, limit);
+        collect(*st);
         return ids;
     }
 
-    // Codes: the whole text as one key (blanks and punctuation inside codes do not count).
+    const std::string codes = filtered ? "stok_kod k JOIN stok s ON s.stokno = k.stokno" : "stok_kod k";
     const QString key = codeKey(text.left(maxSearchText));
-    if (key.size() >= 2) {
-        Statement exact(db, "SELECT stokno FROM stok_kod WHERE anahtar = ? ORDER BY stokno LIMIT ?");
-        exact.bind(1, key).bind(2, limit);
-        collect(exact);
+    // A barcode: the whole text as digits.
+    bool number = false;
+    const qint64 barcode = key.size() >= 4 && key.size() <= 18 ? key.toLongLong(&number) : 0;
+    if (number && barcode > 0) {
+        auto st = prepare("SELECT s.stokno FROM stok s WHERE s.barkodno = ?11 AND s.barkodno <> 0" + where
+                          + " ORDER BY s.stokno LIMIT ?12");
+        st->bind(11, barcode).bind(12, limit);
+        collect(*st);
+    }
+    // Codes: the whole text as one key (blanks and punctuation inside codes do not count).
+    if (key.size() >= 2 && int(ids.size()) < limit) {
+        auto exact = prepare("SELECT k.stokno FROM " + codes + " WHERE k.anahtar = ?11" + where
+                             + " ORDER BY k.stokno LIMIT ?12");
+        exact->bind(11, key).bind(12, limit);
+        collect(*exact);
         if (int(ids.size()) < limit) {
-            Statement prefix(db, "SELECT stokno FROM stok_kod WHERE anahtar > ? AND anahtar < ? ORDER BY anahtar, stokno LIMIT ?");
-            prefix.bind(1, key).bind(2, prefixUpperBound(key)).bind(3, limit);
-            collect(prefix);
+            auto prefix = prepare("SELECT k.stokno FROM " + codes + " WHERE k.anahtar > ?11 AND k.anahtar < ?12" + where
+                                  + " ORDER BY k.anahtar, k.stokno LIMIT ?13");
+            prefix->bind(11, key).bind(12, prefixUpperBound(key)).bind(13, limit);
+            collect(*prefix);
         }
     }
 
@@ -159,28 +189,74 @@ std::vector<qint32> searchStock(Database &db, const QString &text, const StockFi
     for (const QString &w : words)
         (w.size() >= 3 ? longWords : shortWords).append(w);
     if (int(ids.size()) < limit) {
-        std::string sql;
-        if (!longWords.isEmpty())
-            sql = "SELECT rowid FROM stok_ara WHERE stok_ara MATCH ?";
-        else
-            sql = "SELECT rowid FROM stok_ara WHERE 1=1";
+        std::string sql = "SELECT stok_ara.rowid FROM stok_ara";
+        if (filtered)
+            sql += " JOIN stok s ON s.stokno = stok_ara.rowid";
+        int p = 10;
+        sql += longWords.isEmpty() ? " WHERE 1=1" : " WHERE stok_ara MATCH ?" + std::to_string(++p);
         for (qsizetype i = 0; i < shortWords.size(); ++i)
-            sql += " AND metin LIKE ? ESCAPE '\\'";
-        sql += " ORDER BY rowid LIMIT ?";
-        Statement st(db, sql.c_str());
-        int p = 0;
+            sql += " AND stok_ara.metin LIKE ?" + std::to_string(++p) + " ESCAPE '\\'";
+        sql += where + " ORDER BY stok_ara.rowid LIMIT ?" + std::to_string(++p);
+        auto st = prepare(sql);
+        p = 10;
         if (!longWords.isEmpty()) {
             QStringList phrases;
             for (const QString &w : std::as_const(longWords))
                 phrases << ftsPhrase(w);
-            st.bind(++p, phrases.join(u' '));
+            st->bind(++p, phrases.join(u' '));
         }
         for (const QString &w : std::as_const(shortWords))
-            st.bind(++p, likeEscaped(w));
-        st.bind(++p, limit);
-        collect(st);
+            st->bind(++p, likeEscaped(w));
+        st->bind(++p, limit);
+        collect(*st);
     }
     return ids;
+}
+
+std::vector<Equivalent> findEquivalents(Database &db, qint32 stokno, const CustomerTerms &terms, int limit)
+{
+    std::vector<Equivalent> out;
+    const std::vector<StockRow> self = loadStock(db, {stokno}, terms);
+    if (self.empty())
+        return out;
+    auto sharedCodes = [](const StockRow &r) {
+        return QStringList{r.oem1, r.oem2, r.oem3, r.oem4, r.ureticikodu};
+    };
+    QStringList keys;
+    for (const QString &c : sharedCodes(self.front())) {
+        const QString k = codeKey(c);
+        if (k.size() >= 2 && !keys.contains(k))
+            keys << k;
+    }
+    // Candidates by the code index; each is kept only when one of its own OEM numbers or its
+    // manufacturer code has the key (the index also holds stock codes).
+    std::vector<qint32> ids;
+    std::unordered_set<qint32> seen{stokno};
+    Statement st(db, "SELECT stokno FROM stok_kod WHERE anahtar = ? ORDER BY stokno LIMIT ?");
+    for (const QString &k : std::as_const(keys)) {
+        st.reset();
+        st.bind(1, k).bind(2, limit + 1);
+        while (st.step())
+            if (seen.insert(st.int32(0)).second)
+                ids.push_back(st.int32(0));
+    }
+    for (StockRow &r : loadStock(db, ids, terms)) {
+        for (const QString &c : sharedCodes(r)) {
+            if (keys.contains(codeKey(c))) {
+                out.push_back({std::move(r), c});
+                break;
+            }
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Equivalent &a, const Equivalent &b) {
+        const int ra = statusRank(a.row.durum), rb = statusRank(b.row.durum);
+        if (ra != rb)
+            return ra < rb;
+        return a.row.price.net < b.row.price.net;
+    });
+    if (int(out.size()) > limit)
+        out.resize(std::size_t(limit));
+    return out;
 }
 
 std::vector<StockRow> loadStock(Database &db, const std::vector<qint32> &ids, const CustomerTerms &terms,
@@ -209,9 +285,8 @@ std::vector<StockRow> loadStockWhere(Database &db, const char *where, const Cust
     return rows;
 }
 
-remote::RawJson stockTable(const std::vector<StockRow> &rows)
-{
-    static const QList<FieldDef> defs = fieldDefs({
+namespace {
+const std::initializer_list<Col> kStockFields = {
         {"STOK_STOKNO", FieldType::Int32}, {"DURUM", FieldType::Int32},     {"OEM1", FieldType::Text, 50},
         {"OEM2", FieldType::Text, 50},     {"OEM3", FieldType::Text, 50},   {"OEM4", FieldType::Text, 50},
         {"BARKOD", FieldType::Text, 50},   {"ADI", FieldType::Text, 150},   {"FINISHKOD", FieldType::Text, 50},
@@ -226,9 +301,10 @@ remote::RawJson stockTable(const std::vector<StockRow> &rows)
         {"INDIRIM", FieldType::Float},     {"INDIRIMYAZI", FieldType::Text, 40}, {"IND1", FieldType::Float},
         {"IND2", FieldType::Float},        {"IND3", FieldType::Float},      {"IND4", FieldType::Float},
         {"NETFIYAT", FieldType::Float},    {"KDVDAHIL", FieldType::Float},
-    });
-    remote::TableWriter w(defs, qsizetype(rows.size()) * 600 + 4096);
-    for (const StockRow &r : rows) {
+};
+
+void addStockRow(remote::TableWriter &w, const StockRow &r)
+{
         w.addInt(r.stokno);
         w.addInt(r.durum);
         w.addText(r.oem1);
@@ -268,6 +344,29 @@ remote::RawJson stockTable(const std::vector<StockRow> &rows)
             w.addDouble(rate);
         w.addDouble(r.price.net);
         w.addDouble(r.price.vatIncluded);
+}
+} // namespace
+
+remote::RawJson stockTable(const std::vector<StockRow> &rows)
+{
+    static const QList<FieldDef> defs = fieldDefs(kStockFields);
+    remote::TableWriter w(defs, qsizetype(rows.size()) * 600 + 4096);
+    for (const StockRow &r : rows)
+        addStockRow(w, r);
+    return remote::RawJson{w.finish()};
+}
+
+remote::RawJson equivalentsTable(const std::vector<Equivalent> &rows)
+{
+    static const QList<FieldDef> defs = [] {
+        QList<FieldDef> d = fieldDefs(kStockFields);
+        d << fieldDefs({{"ORTAKKOD", FieldType::Text, 50}});
+        return d;
+    }();
+    remote::TableWriter w(defs, qsizetype(rows.size()) * 650 + 4096);
+    for (const Equivalent &e : rows) {
+        addStockRow(w, e.row);
+        w.addText(e.sharedCode);
     }
     return remote::RawJson{w.finish()};
 }

@@ -29,6 +29,8 @@ CustomerTerms customerTerms(Database &db, qint32 carino, int customerType = 3);
 struct StockFilter {
     QString department, mainGroup, subGroup;
     bool campaignOnly = false, newOnly = false, inStockOnly = false, withPicture = false;
+    // The vehicle: brand and model as the catalogue spells them.
+    QString make, model;
     bool any() const;
 };
 
@@ -62,8 +64,21 @@ std::vector<StockRow> loadStock(Database &db, const std::vector<qint32> &ids, co
 // Rows of a where-clause over stok (aliased s), e.g. "s.yeni <> 0".
 std::vector<StockRow> loadStockWhere(Database &db, const char *where, const CustomerTerms &terms, int limit);
 
+// An item sharing an OEM number or the manufacturer code with another, and the code it shares (as
+// the item itself carries it).
+struct Equivalent {
+    StockRow row;
+    QString sharedCode;
+};
+// The equivalents of stock `stokno` (itself left out): items in stock first, then by the other
+// statuses, out of stock last; cheaper first within a status. At most `limit`.
+std::vector<Equivalent> findEquivalents(Database &db, qint32 stokno, const CustomerTerms &terms,
+                                        int limit = maxSearchRows);
+
 // The stock list columns (stock search, new items, campaign items).
 remote::RawJson stockTable(const std::vector<StockRow> &rows);
+// The stock list columns and ORTAKKOD, the shared code.
+remote::RawJson equivalentsTable(const std::vector<Equivalent> &rows);
 TMobilStok toMobilStok(const StockRow &row);
 
 } // namespace telmora::server

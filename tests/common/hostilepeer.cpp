@@ -165,7 +165,7 @@ void HostilePeer::serve(int socket)
         pending.remove(0, headEnd + 4 + length);
         if (head.startsWith("GET ")) {
             c.send(PeerConnection::http(
-                200, R"({"server":"telmora-server","class":"TServerMethods1","methods":110})"));
+                200, R"({"server":"telmora-server","class":"TServerMethods1","methods":113})"));
             continue;
         }
         Answer answer;

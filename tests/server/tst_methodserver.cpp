@@ -50,7 +50,7 @@ private Q_SLOTS:
     {
         const RawReply r = rawGet(port(), QStringLiteral("/datasnap/rest/"));
         QCOMPARE(r.status, 200);
-        QCOMPARE(r.json().value(QStringLiteral("methods")).toInt(), 110);
+        QCOMPARE(r.json().value(QStringLiteral("methods")).toInt(), 113);
     }
 
     void hostileRequests_data()

@@ -6,6 +6,7 @@
 #include "server/stocksearch.h"
 #include "server/storage.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -158,6 +159,140 @@ private Q_SLOTS:
             QCOMPARE(r.anagrup, QStringLiteral("FİLTRE"));
             QCOMPARE(r.durum, 1);
         }
+    }
+
+    // A vehicle narrows every kind of search to its items, and the limit counts only those: the
+    // filtered search finds what the unfiltered one finds for that vehicle, without a cap in between.
+    void vehicleFilter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("name word, brand and model") << QStringLiteral("FREN") << QStringLiteral("FIAT") << QStringLiteral("DOBLO 1.3 MJT 2010-");
+        QTest::newRow("name word, brand only") << QStringLiteral("AMORTISOR") << QStringLiteral("RENAULT") << QString();
+        QTest::newRow("short and long words") << QStringLiteral("Z ROT") << QStringLiteral("FORD") << QStringLiteral("FOCUS III 1.6 TDCI");
+        QTest::newRow("code prefix") << QStringLiteral("DRF-1005") << QStringLiteral("VOLKSWAGEN") << QString();
+        QTest::newRow("no text") << QString() << QStringLiteral("TOFAŞ") << QStringLiteral("ŞAHİN 1.6");
+    }
+    void vehicleFilter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, make);
+        QFETCH(QString, model);
+        StockFilter f;
+        f.make = make;
+        f.model = model;
+        const std::vector<qint32> ids = searchStock(db(), text, f);
+        QVERIFY(!ids.empty());
+        std::set<qint32> expected;
+        if (text.isEmpty()) {
+            Statement st(db(), "SELECT stokno FROM stok WHERE marka = ? AND (? = '' OR model = ?) ORDER BY stokno LIMIT ?");
+            st.bindAll(make, model, model, maxSearchRows);
+            while (st.step())
+                expected.insert(st.int32(0));
+        } else {
+            for (qint32 id : searchStock(db(), text, {}, 1000000))
+                if (column("marka", id) == make && (model.isEmpty() || column("model", id) == model))
+                    expected.insert(id);
+        }
+        QVERIFY(expected.size() <= std::size_t(maxSearchRows));
+        QCOMPARE(std::set<qint32>(ids.begin(), ids.end()), expected);
+    }
+
+    void barcode_findsItsItemFirst()
+    {
+        Statement st(db(), "SELECT stokno, barkodno FROM stok WHERE stokno IN (1, 777, 19999)");
+        int seen = 0;
+        while (st.step()) {
+            const std::vector<qint32> ids = searchStock(db(), QString::number(st.int64(1)), {});
+            QVERIFY(!ids.empty());
+            QCOMPARE(ids.front(), st.int32(0));
+            ++seen;
+        }
+        QCOMPARE(seen, 3);
+        // Another vehicle's filter hides it.
+        StockFilter f;
+        f.make = column("marka", 1) == u"FIAT" ? QStringLiteral("FORD") : QStringLiteral("FIAT");
+        const std::vector<qint32> none = searchStock(db(), column("barkodno", 1), f);
+        QVERIFY(std::find(none.begin(), none.end(), 1) == none.end());
+    }
+
+    // The codes an item can share with an equivalent.
+    QSet<QString> sharedKeys(qint32 stokno)
+    {
+        QSet<QString> keys;
+        for (const char *c : {"oem1", "oem2", "oem3", "oem4", "ureticikodu"}) {
+            const QString k = codeKey(column(c, stokno));
+            if (k.size() >= 2)
+                keys.insert(k);
+        }
+        return keys;
+    }
+
+    // Checked against every item of the catalogue, not the code index the function uses.
+    void equivalents_areEveryItemSharingACode_inStockFirst()
+    {
+        // An out-of-stock item ("Yok"); a fresh item shares its manufacturer code only.
+        const qint32 yok = qint32(queryInt(db(), "SELECT MIN(stokno) FROM stok WHERE durum = 0 AND stokno > 5000"));
+        const QString uretici = column("ureticikodu", yok);
+        const qint32 eklenen = qint32(queryInt(db(), "SELECT MAX(stokno) + 1 FROM stok"));
+        {
+            Statement ins(db(), "INSERT INTO stok (stokno, kod, adi, ureticikodu, durum, listefiyat) VALUES (?, 'TEST-1', 'TEST', ?, 1, 10)");
+            ins.bindAll(eklenen, uretici);
+            ins.run();
+            Statement key(db(), "INSERT INTO stok_kod (anahtar, stokno) VALUES (?, ?)");
+            key.bindAll(codeKey(uretici), eklenen);
+            key.run();
+        }
+        const QSet<QString> keys = sharedKeys(yok);
+        std::set<qint32> expected;
+        Statement all(db(), "SELECT stokno, oem1, oem2, oem3, oem4, ureticikodu FROM stok WHERE stokno <> ?");
+        all.bind(1, yok);
+        while (all.step())
+            for (int c = 1; c <= 5; ++c)
+                if (keys.contains(codeKey(all.text(c))))
+                    expected.insert(all.int32(0));
+        QVERIFY(expected.count(eklenen));
+        QVERIFY(expected.size() >= 10);
+
+        const std::vector<Equivalent> eq = findEquivalents(db(), yok, {});
+        std::set<qint32> got;
+        for (const Equivalent &e : eq) {
+            got.insert(e.row.stokno);
+            QVERIFY2(keys.contains(codeKey(e.sharedCode)), qPrintable(e.sharedCode));
+        }
+        QCOMPARE(got.size(), eq.size());
+        QCOMPARE(got, expected);
+        // In stock first, out of stock last, cheaper first within a status.
+        auto rank = [](int d) { return d == 0 ? 9 : d; };
+        QCOMPARE(eq.front().row.durum, 1);
+        for (std::size_t i = 1; i < eq.size(); ++i) {
+            const StockRow &a = eq[i - 1].row, &b = eq[i].row;
+            QVERIFY(rank(a.durum) < rank(b.durum) || (rank(a.durum) == rank(b.durum) && a.price.net <= b.price.net));
+        }
+        const auto it = std::find_if(eq.begin(), eq.end(), [&](const Equivalent &e) { return e.row.stokno == eklenen; });
+        QVERIFY(it != eq.end());
+        QCOMPARE(it->sharedCode, uretici);
+
+        QVERIFY(findEquivalents(db(), 999999999, {}).empty());
+        db().execScript(QStringLiteral("DELETE FROM stok_kod WHERE stokno = %1; DELETE FROM stok WHERE stokno = %1").arg(eklenen).toUtf8().constData());
+    }
+
+    // A search for an OEM number brings every item carrying it, together before anything else.
+    void oemNumber_bringsEveryCarrierFirst()
+    {
+        const QString oem = column("oem4", 4321);
+        QVERIFY(!oem.isEmpty());
+        std::set<qint32> carriers;
+        Statement st(db(), "SELECT stokno, oem1, oem2, oem3, oem4 FROM stok");
+        while (st.step())
+            for (int c = 1; c <= 4; ++c)
+                if (codeKey(st.text(c)) == codeKey(oem))
+                    carriers.insert(st.int32(0));
+        QVERIFY(carriers.size() >= 20);
+        const std::vector<qint32> ids = searchStock(db(), oem, {});
+        QVERIFY(ids.size() >= carriers.size());
+        QCOMPARE(std::set<qint32>(ids.begin(), ids.begin() + qsizetype(carriers.size())), carriers);
     }
 };
 
