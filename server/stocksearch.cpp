@@ -187,15 +187,27 @@ std::vector<StockRow> loadStock(Database &db, const std::vector<qint32> &ids, co
                                 const StockFilter &filter)
 {
     std::vector<StockRow> rows;
+    if (ids.empty())
+        return rows;
     rows.reserve(ids.size());
-    Statement st(db, (std::string(kStockSelect) + "WHERE s.stokno = ?8" + kFilter).c_str());
+    // One statement over the list of numbers, in the list's order: one read of the database
+    // instead of a lookup (and a read transaction) per row.
+    QByteArray list;
+    list.reserve(qsizetype(ids.size()) * 8 + 2);
+    list += '[';
     for (qint32 id : ids) {
-        bindFilter(st, filter);
-        st.bind(8, id);
-        if (st.step())
-            rows.push_back(readRow(st, terms));
-        st.reset();
+        if (list.size() > 1)
+            list += ',';
+        list += QByteArray::number(id);
     }
+    list += ']';
+    Statement st(db, (std::string(kStockSelect) + "JOIN json_each(?8) j ON s.stokno = j.value WHERE 1=1" + kFilter
+                      + " ORDER BY j.key")
+                         .c_str());
+    bindFilter(st, filter);
+    st.bind(8, list.constData());
+    while (st.step())
+        rows.push_back(readRow(st, terms));
     return rows;
 }
 
