@@ -187,6 +187,7 @@ int main(int argc, char **argv)
     std::map<QString, std::vector<double>> times;
     std::map<QString, std::vector<int>> rowCounts;
     std::vector<double> all;
+    std::vector<std::pair<double, QString>> slowest; // per text, its slowest call
     int failed = 0;
     for (const Query &q : queries) { // warm-up round, not counted
         int rows;
@@ -201,6 +202,7 @@ int main(int argc, char **argv)
                 continue;
             }
             times[q.kind].push_back(ms);
+            slowest.emplace_back(ms, q.text);
             all.push_back(ms);
             if (r == 0)
                 rowCounts[q.kind].push_back(rows);
@@ -216,6 +218,10 @@ int main(int argc, char **argv)
                 percentile(all, 0.99));
     if (failed)
         std::printf("failed calls: %d\n", failed);
+    std::sort(slowest.begin(), slowest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::printf("slowest calls:");
+    for (std::size_t i = 0; i < std::min<std::size_t>(8, slowest.size()); ++i)
+        std::printf(" %s (%.1f ms)%s", qPrintable(slowest[i].second), slowest[i].first, i + 1 < 8 ? "," : "\n");
 
     // Side by side in this process: the index against a LIKE scan over the same name text, for the
     // stock numbers alone and for the whole answer (rows loaded, priced and written out).
@@ -251,11 +257,11 @@ int main(int argc, char **argv)
             double t0 = cpuMs();
             const auto a = searchStock(db, text, {});
             double t1 = cpuMs();
-            const auto table = stockTable(loadStock(db, a, terms));
+            const auto table = stockAnswer(db, a, terms);
             double t2 = cpuMs();
             const auto b = likeScan(text);
             double t3 = cpuMs();
-            const auto table2 = stockTable(loadStock(db, b, terms));
+            const auto table2 = stockAnswer(db, b, terms);
             double t4 = cpuMs();
             idx.push_back(t1 - t0);
             idxAll.push_back(t2 - t0);

@@ -28,6 +28,50 @@ void bindFilter(Statement &st, const StockFilter &f)
     st.bind(7, f.withPicture ? 1 : 0);
 }
 
+// Columns of kStockSelect: 0-27 in the order of the answer table's first 28 columns, then the price inputs.
+constexpr int kFirstPriceColumn = 28;
+constexpr int kVatColumn = 24;
+
+PriceInput priceInput(Statement &st, const CustomerTerms &terms)
+{
+    PriceInput in;
+    int c = kFirstPriceColumn;
+    in.listPrice = st.real(c++);
+    for (double &rate : in.rates)
+        rate = st.real(c++);
+    in.campaign = st.int64(c++) != 0;
+    in.campaignPrice = st.real(c++);
+    in.vatRate = st.real(kVatColumn);
+    in.customerRate = terms.rate;
+    in.customerGetsCampaigns = terms.campaigns;
+    return in;
+}
+
+// The rows of the given stock numbers in the list's order, in one statement: one read of the
+// database instead of a lookup (and a read transaction) per row.
+Statement stockStatement(Database &db, const std::vector<qint32> &ids, const StockFilter &filter)
+{
+    QByteArray list;
+    list.reserve(qsizetype(ids.size()) * 8 + 2);
+    list += '[';
+    for (qint32 id : ids) {
+        if (list.size() > 1)
+            list += ',';
+        list += QByteArray::number(id);
+    }
+    list += ']';
+    Statement st(db, (std::string(kStockSelect) + "JOIN json_each(?8) j ON s.stokno = j.value WHERE 1=1" + kFilter
+                      + " ORDER BY j.key")
+                         .c_str());
+    bindFilter(st, filter);
+    st.bind(8, list.constData());
+    return st;
+}
+
+// Kind of the first 28 columns of kStockSelect as the answer table has them: int, double, text.
+constexpr char kStockColumnKinds[] = "iittttttttiittttttttttdtdddi";
+static_assert(sizeof(kStockColumnKinds) - 1 == kFirstPriceColumn);
+
 StockRow readRow(Statement &st, const CustomerTerms &terms)
 {
     StockRow r;
@@ -60,17 +104,9 @@ StockRow readRow(Statement &st, const CustomerTerms &terms)
     r.alinan = st.real(c++);
     r.verilen = st.real(c++);
     r.yeni = st.int32(c++);
-    PriceInput in;
-    in.listPrice = st.real(c++);
-    for (double &rate : in.rates)
-        rate = st.real(c++);
+    const PriceInput in = priceInput(st, terms);
     for (int i = 0; i < 4; ++i)
         r.isk[i] = in.rates[i];
-    in.campaign = st.int64(c++) != 0;
-    in.campaignPrice = st.real(c++);
-    in.vatRate = r.kdv;
-    in.customerRate = terms.rate;
-    in.customerGetsCampaigns = terms.campaigns;
     r.price = priceFor(in);
     return r;
 }
@@ -190,22 +226,7 @@ std::vector<StockRow> loadStock(Database &db, const std::vector<qint32> &ids, co
     if (ids.empty())
         return rows;
     rows.reserve(ids.size());
-    // One statement over the list of numbers, in the list's order: one read of the database
-    // instead of a lookup (and a read transaction) per row.
-    QByteArray list;
-    list.reserve(qsizetype(ids.size()) * 8 + 2);
-    list += '[';
-    for (qint32 id : ids) {
-        if (list.size() > 1)
-            list += ',';
-        list += QByteArray::number(id);
-    }
-    list += ']';
-    Statement st(db, (std::string(kStockSelect) + "JOIN json_each(?8) j ON s.stokno = j.value WHERE 1=1" + kFilter
-                      + " ORDER BY j.key")
-                         .c_str());
-    bindFilter(st, filter);
-    st.bind(8, list.constData());
+    Statement st = stockStatement(db, ids, filter);
     while (st.step())
         rows.push_back(readRow(st, terms));
     return rows;
@@ -221,7 +242,9 @@ std::vector<StockRow> loadStockWhere(Database &db, const char *where, const Cust
     return rows;
 }
 
-remote::RawJson stockTable(const std::vector<StockRow> &rows)
+namespace {
+
+const QList<FieldDef> &stockTableDefs()
 {
     static const QList<FieldDef> defs = fieldDefs({
         {"STOK_STOKNO", FieldType::Int32}, {"DURUM", FieldType::Int32},     {"OEM1", FieldType::Text, 50},
@@ -239,7 +262,30 @@ remote::RawJson stockTable(const std::vector<StockRow> &rows)
         {"IND2", FieldType::Float},        {"IND3", FieldType::Float},      {"IND4", FieldType::Float},
         {"NETFIYAT", FieldType::Float},    {"KDVDAHIL", FieldType::Float},
     });
-    remote::TableWriter w(defs, qsizetype(rows.size()) * 600 + 4096);
+    return defs;
+}
+
+// The answer table's price columns (after the first 28).
+void writePrice(remote::TableWriter &w, const Price &p)
+{
+    w.addDouble(p.listPrice);
+    w.addDouble(p.campaignPrice);
+    w.addDouble(p.fiyat);
+    w.addDouble(p.listPrice);
+    w.addInt(p.k);
+    w.addDouble(p.totalRate);
+    w.addText(p.discountText);
+        for (double rate : p.rates)
+        w.addDouble(rate);
+    w.addDouble(p.net);
+    w.addDouble(p.vatIncluded);
+}
+
+} // namespace
+
+remote::RawJson stockTable(const std::vector<StockRow> &rows)
+{
+    remote::TableWriter w(stockTableDefs(), qsizetype(rows.size()) * 600 + 4096);
     for (const StockRow &r : rows) {
         w.addInt(r.stokno);
         w.addInt(r.durum);
@@ -269,17 +315,28 @@ remote::RawJson stockTable(const std::vector<StockRow> &rows)
         w.addDouble(r.alinan);
         w.addDouble(r.verilen);
         w.addInt(r.yeni);
-        w.addDouble(r.price.listPrice);
-        w.addDouble(r.price.campaignPrice);
-        w.addDouble(r.price.fiyat);
-        w.addDouble(r.price.listPrice);
-        w.addInt(r.price.k);
-        w.addDouble(r.price.totalRate);
-        w.addText(r.price.discountText);
-        for (double rate : r.price.rates)
-            w.addDouble(rate);
-        w.addDouble(r.price.net);
-        w.addDouble(r.price.vatIncluded);
+        writePrice(w, r.price);
+    }
+    return remote::RawJson{w.finish()};
+}
+
+remote::RawJson stockAnswer(Database &db, const std::vector<qint32> &ids, const CustomerTerms &terms,
+                            const StockFilter &filter)
+{
+    remote::TableWriter w(stockTableDefs(), qsizetype(ids.size()) * 600 + 4096);
+    if (ids.empty())
+        return remote::RawJson{w.finish()};
+    Statement st = stockStatement(db, ids, filter);
+    while (st.step()) {
+        // The first 28 columns go out as they are read: text as SQLite's UTF-8, no copies.
+        for (int c = 0; c < kFirstPriceColumn; ++c) {
+            switch (kStockColumnKinds[c]) {
+            case 'i': w.addInt(st.int32(c)); break;
+            case 'd': w.addDouble(st.real(c)); break;
+            default: w.addTextUtf8(st.textUtf8(c)); break;
+            }
+        }
+        writePrice(w, priceFor(priceInput(st, terms)));
     }
     return remote::RawJson{w.finish()};
 }

@@ -64,6 +64,9 @@ std::vector<StockRow> loadStockWhere(Database &db, const char *where, const Cust
 
 // The stock list columns (stock search, new items, campaign items).
 remote::RawJson stockTable(const std::vector<StockRow> &rows);
+// stockTable(loadStock(db, ids, terms, filter)) written straight from the database rows.
+remote::RawJson stockAnswer(Database &db, const std::vector<qint32> &ids, const CustomerTerms &terms,
+                            const StockFilter &filter = {});
 TMobilStok toMobilStok(const StockRow &row);
 
 } // namespace telmora::server
