@@ -24,7 +24,7 @@ CustomerTerms termsOf(Database &db, const TSonucBilgisi &s)
 remote::RawJson search(ServerContext &ctx, const QString &text, const TSonucBilgisi &s, const StockFilter &filter = {})
 {
     Database &db = ctx.storage.db();
-    return stockTable(loadStock(db, searchStock(db, text, filter), termsOf(db, s), filter));
+    return stockAnswer(db, searchStock(db, text, filter), termsOf(db, s), filter);
 }
 
 QByteArray pictureOf(Database &db, qint32 stokno)

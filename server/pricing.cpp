@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +14,11 @@ double roundCents(double value)
     if (!std::isfinite(value))
         return 0;
     // Shortest decimal text that reads back as the same double, then decimal rounding on it.
+    // (to_chars/from_chars: the same digits as printf's %.15g and strtod, without the locale).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    const double v = std::strtod(buf, nullptr);
+    const auto printed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    double v = value;
+    std::from_chars(buf, printed.ptr, v);
     const double scaled = v * 100.0;
     // scaled is at most one ulp away from the intended decimal; nudge by a relative epsilon so an
     // intended .5 is not lost below it.

@@ -83,8 +83,12 @@ Database::Database(const QString &path, int busyTimeoutMs)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
-    if (path != QLatin1String(":memory:"))
+    if (path != QLatin1String(":memory:")) {
         execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+        // Reads through a memory map: a search touching thousands of pages costs no read() call for
+        // each, and the connections of all workers share the mapped pages.
+        execScript("PRAGMA mmap_size=4294967296;");
+    }
     execScript("PRAGMA foreign_keys=ON;");
 }
 

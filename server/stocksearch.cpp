@@ -36,6 +36,50 @@ int statusRank(int durum)
     return durum == 0 ? 9 : durum;
 }
 
+// Columns of kStockSelect: 0-27 in the order of the answer table's first 28 columns, then the price inputs.
+constexpr int kFirstPriceColumn = 28;
+constexpr int kVatColumn = 24;
+
+PriceInput priceInput(Statement &st, const CustomerTerms &terms)
+{
+    PriceInput in;
+    int c = kFirstPriceColumn;
+    in.listPrice = st.real(c++);
+    for (double &rate : in.rates)
+        rate = st.real(c++);
+    in.campaign = st.int64(c++) != 0;
+    in.campaignPrice = st.real(c++);
+    in.vatRate = st.real(kVatColumn);
+    in.customerRate = terms.rate;
+    in.customerGetsCampaigns = terms.campaigns;
+    return in;
+}
+
+// The rows of the given stock numbers in the list's order, in one statement: one read of the
+// database instead of a lookup (and a read transaction) per row.
+Statement stockStatement(Database &db, const std::vector<qint32> &ids, const StockFilter &filter)
+{
+    QByteArray list;
+    list.reserve(qsizetype(ids.size()) * 8 + 2);
+    list += '[';
+    for (qint32 id : ids) {
+        if (list.size() > 1)
+            list += ',';
+        list += QByteArray::number(id);
+    }
+    list += ']';
+    Statement st(db, (std::string(kStockSelect) + "JOIN json_each(?8) j ON s.stokno = j.value WHERE 1=1" + kFilter
+                      + " ORDER BY j.key")
+                         .c_str());
+    bindFilter(st, filter);
+    st.bind(8, list.constData());
+    return st;
+}
+
+// Kind of the first 28 columns of kStockSelect as the answer table has them: int, double, text.
+constexpr char kStockColumnKinds[] = "iittttttttiittttttttttdtdddi";
+static_assert(sizeof(kStockColumnKinds) - 1 == kFirstPriceColumn);
+
 StockRow readRow(Statement &st, const CustomerTerms &terms)
 {
     StockRow r;
@@ -68,17 +112,9 @@ StockRow readRow(Statement &st, const CustomerTerms &terms)
     r.alinan = st.real(c++);
     r.verilen = st.real(c++);
     r.yeni = st.int32(c++);
-    PriceInput in;
-    in.listPrice = st.real(c++);
-    for (double &rate : in.rates)
-        rate = st.real(c++);
+    const PriceInput in = priceInput(st, terms);
     for (int i = 0; i < 4; ++i)
         r.isk[i] = in.rates[i];
-    in.campaign = st.int64(c++) != 0;
-    in.campaignPrice = st.real(c++);
-    in.vatRate = r.kdv;
-    in.customerRate = terms.rate;
-    in.customerGetsCampaigns = terms.campaigns;
     r.price = priceFor(in);
     return r;
 }
@@ -263,15 +299,12 @@ std::vector<StockRow> loadStock(Database &db, const std::vector<qint32> &ids, co
                                 const StockFilter &filter)
 {
     std::vector<StockRow> rows;
+    if (ids.empty())
+        return rows;
     rows.reserve(ids.size());
-    Statement st(db, (std::string(kStockSelect) + "WHERE s.stokno = ?8" + kFilter).c_str());
-    for (qint32 id : ids) {
-        bindFilter(st, filter);
-        st.bind(8, id);
-        if (st.step())
-            rows.push_back(readRow(st, terms));
-        st.reset();
-    }
+    Statement st = stockStatement(db, ids, filter);
+    while (st.step())
+        rows.push_back(readRow(st, terms));
     return rows;
 }
 
@@ -286,7 +319,10 @@ std::vector<StockRow> loadStockWhere(Database &db, const char *where, const Cust
 }
 
 namespace {
-const std::initializer_list<Col> kStockFields = {
+
+const QList<FieldDef> &stockTableDefs()
+{
+    static const QList<FieldDef> defs = fieldDefs({
         {"STOK_STOKNO", FieldType::Int32}, {"DURUM", FieldType::Int32},     {"OEM1", FieldType::Text, 50},
         {"OEM2", FieldType::Text, 50},     {"OEM3", FieldType::Text, 50},   {"OEM4", FieldType::Text, 50},
         {"BARKOD", FieldType::Text, 50},   {"ADI", FieldType::Text, 150},   {"FINISHKOD", FieldType::Text, 50},
@@ -301,56 +337,64 @@ const std::initializer_list<Col> kStockFields = {
         {"INDIRIM", FieldType::Float},     {"INDIRIMYAZI", FieldType::Text, 40}, {"IND1", FieldType::Float},
         {"IND2", FieldType::Float},        {"IND3", FieldType::Float},      {"IND4", FieldType::Float},
         {"NETFIYAT", FieldType::Float},    {"KDVDAHIL", FieldType::Float},
-};
+    });
+    return defs;
+}
+
+// The answer table's price columns (after the first 28).
+void writePrice(remote::TableWriter &w, const Price &p)
+{
+    w.addDouble(p.listPrice);
+    w.addDouble(p.campaignPrice);
+    w.addDouble(p.fiyat);
+    w.addDouble(p.listPrice);
+    w.addInt(p.k);
+    w.addDouble(p.totalRate);
+    w.addText(p.discountText);
+    for (double rate : p.rates)
+        w.addDouble(rate);
+    w.addDouble(p.net);
+    w.addDouble(p.vatIncluded);
+}
 
 void addStockRow(remote::TableWriter &w, const StockRow &r)
 {
-        w.addInt(r.stokno);
-        w.addInt(r.durum);
-        w.addText(r.oem1);
-        w.addText(r.oem2);
-        w.addText(r.oem3);
-        w.addText(r.oem4);
-        w.addText(r.kod);
-        w.addText(r.adi);
-        w.addText(r.finishkod);
-        w.addText(r.ureticikodu);
-        w.addInt(r.resim);
-        w.addInt(r.barkodno);
-        w.addText(r.digeradi);
-        w.addText(r.dpkod);
-        w.addText(r.oemno);
-        w.addText(r.birim);
-        w.addText(r.marka);
-        w.addText(r.model);
-        w.addText(r.anagrup);
-        w.addText(r.altgrup);
-        w.addText(r.departman);
-        w.addText(r.ozelkod);
-        w.addDouble(r.kalan);
-        w.addText(r.pkod);
-        w.addDouble(r.kdv);
-        w.addDouble(r.alinan);
-        w.addDouble(r.verilen);
-        w.addInt(r.yeni);
-        w.addDouble(r.price.listPrice);
-        w.addDouble(r.price.campaignPrice);
-        w.addDouble(r.price.fiyat);
-        w.addDouble(r.price.listPrice);
-        w.addInt(r.price.k);
-        w.addDouble(r.price.totalRate);
-        w.addText(r.price.discountText);
-        for (double rate : r.price.rates)
-            w.addDouble(rate);
-        w.addDouble(r.price.net);
-        w.addDouble(r.price.vatIncluded);
+    w.addInt(r.stokno);
+    w.addInt(r.durum);
+    w.addText(r.oem1);
+    w.addText(r.oem2);
+    w.addText(r.oem3);
+    w.addText(r.oem4);
+    w.addText(r.kod);
+    w.addText(r.adi);
+    w.addText(r.finishkod);
+    w.addText(r.ureticikodu);
+    w.addInt(r.resim);
+    w.addInt(r.barkodno);
+    w.addText(r.digeradi);
+    w.addText(r.dpkod);
+    w.addText(r.oemno);
+    w.addText(r.birim);
+    w.addText(r.marka);
+    w.addText(r.model);
+    w.addText(r.anagrup);
+    w.addText(r.altgrup);
+    w.addText(r.departman);
+    w.addText(r.ozelkod);
+    w.addDouble(r.kalan);
+    w.addText(r.pkod);
+    w.addDouble(r.kdv);
+    w.addDouble(r.alinan);
+    w.addDouble(r.verilen);
+    w.addInt(r.yeni);
+    writePrice(w, r.price);
 }
+
 } // namespace
 
 remote::RawJson stockTable(const std::vector<StockRow> &rows)
 {
-    static const QList<FieldDef> defs = fieldDefs(kStockFields);
-    remote::TableWriter w(defs, qsizetype(rows.size()) * 600 + 4096);
+    remote::TableWriter w(stockTableDefs(), qsizetype(rows.size()) * 600 + 4096);
     for (const StockRow &r : rows)
         addStockRow(w, r);
     return remote::RawJson{w.finish()};
@@ -359,7 +403,7 @@ remote::RawJson stockTable(const std::vector<StockRow> &rows)
 remote::RawJson equivalentsTable(const std::vector<Equivalent> &rows)
 {
     static const QList<FieldDef> defs = [] {
-        QList<FieldDef> d = fieldDefs(kStockFields);
+        QList<FieldDef> d = stockTableDefs();
         d << fieldDefs({{"ORTAKKOD", FieldType::Text, 50}});
         return d;
     }();
@@ -367,6 +411,27 @@ remote::RawJson equivalentsTable(const std::vector<Equivalent> &rows)
     for (const Equivalent &e : rows) {
         addStockRow(w, e.row);
         w.addText(e.sharedCode);
+    }
+    return remote::RawJson{w.finish()};
+}
+
+remote::RawJson stockAnswer(Database &db, const std::vector<qint32> &ids, const CustomerTerms &terms,
+                            const StockFilter &filter)
+{
+    remote::TableWriter w(stockTableDefs(), qsizetype(ids.size()) * 600 + 4096);
+    if (ids.empty())
+        return remote::RawJson{w.finish()};
+    Statement st = stockStatement(db, ids, filter);
+    while (st.step()) {
+        // The first 28 columns go out as they are read: text as SQLite's UTF-8, no copies.
+        for (int c = 0; c < kFirstPriceColumn; ++c) {
+            switch (kStockColumnKinds[c]) {
+            case 'i': w.addInt(st.int32(c)); break;
+            case 'd': w.addDouble(st.real(c)); break;
+            default: w.addTextUtf8(st.textUtf8(c)); break;
+            }
+        }
+        writePrice(w, priceFor(priceInput(st, terms)));
     }
     return remote::RawJson{w.finish()};
 }

@@ -79,6 +79,9 @@ std::vector<Equivalent> findEquivalents(Database &db, qint32 stokno, const Custo
 remote::RawJson stockTable(const std::vector<StockRow> &rows);
 // The stock list columns and ORTAKKOD, the shared code.
 remote::RawJson equivalentsTable(const std::vector<Equivalent> &rows);
+// stockTable(loadStock(db, ids, terms, filter)) written straight from the database rows.
+remote::RawJson stockAnswer(Database &db, const std::vector<qint32> &ids, const CustomerTerms &terms,
+                            const StockFilter &filter = {});
 TMobilStok toMobilStok(const StockRow &row);
 
 } // namespace telmora::server

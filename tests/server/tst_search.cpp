@@ -294,6 +294,46 @@ private Q_SLOTS:
         QVERIFY(ids.size() >= carriers.size());
         QCOMPARE(std::set<qint32>(ids.begin(), ids.begin() + qsizetype(carriers.size())), carriers);
     }
+
+    // The search answer is written straight from the database rows; it must be the same table as
+    // the one built from loaded rows, in the order of the numbers given, unknown numbers skipped.
+    void answerTable_sameAsLoadedRows_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<bool>("campaigns");
+        QTest::addColumn<bool>("inStockOnly");
+        QTest::newRow("list prices") << 0.0 << true << false;
+        QTest::newRow("customer discount, campaigns") << 12.5 << true << false;
+        QTest::newRow("dealer, no campaigns") << 7.0 << false << false;
+        QTest::newRow("filtered to stock on hand") << 0.0 << true << true;
+    }
+    void answerTable_sameAsLoadedRows()
+    {
+        QFETCH(double, rate);
+        QFETCH(bool, campaigns);
+        QFETCH(bool, inStockOnly);
+        // Campaign items and others, out of order, one number twice and one unknown.
+        std::vector<qint32> ids;
+        Statement st(db(), "SELECT stokno FROM stok WHERE kampanya <> 0 ORDER BY stokno DESC LIMIT 5");
+        while (st.step())
+            ids.push_back(st.int32(0));
+        QVERIFY(!ids.empty());
+        ids.insert(ids.end(), {7, 19999, 3, 99999999, 7, 12});
+        StockFilter f;
+        f.inStockOnly = inStockOnly;
+        const CustomerTerms terms{rate, campaigns};
+        const std::vector<StockRow> rows = loadStock(db(), ids, terms, f);
+        std::vector<qint32> expected;
+        for (qint32 id : ids)
+            if (id != 99999999 && (!inStockOnly || column("durum", id) == QStringLiteral("1")))
+                expected.push_back(id);
+        std::vector<qint32> loaded;
+        for (const StockRow &r : rows)
+            loaded.push_back(r.stokno);
+        QCOMPARE(loaded, expected);
+        QCOMPARE(stockAnswer(db(), ids, terms, f).text, stockTable(rows).text);
+        QCOMPARE(stockAnswer(db(), {}, terms, f).text, stockTable({}).text);
+    }
 };
 
 QTEST_MAIN(TestSearch)
