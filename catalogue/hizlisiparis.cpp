@@ -4,6 +4,7 @@
 #include "core/oturum.h"
 #include "core/sunucuisi.h"
 #include "platform/dataset/clientdataset.h"
+#include "platform/xls/xlsreader.h"
 #include "platform/xls/xlsxreader.h"
 #include "remote/servermethods1client.h"
 
@@ -172,7 +173,11 @@ std::optional<QString> HizliSiparisDosyasi(const QString &yol, QString *hata)
             return hatali(neden);
         satirlar = *s;
     } else if (uzanti == u"xls") {
-        return hatali(u"Eski Excel (.xls) dosyaları okunamıyor. Dosyayı Excel'de .xlsx ya da .csv olarak kaydedip açınız."_s);
+        QString neden;
+        const std::optional<QList<QStringList>> s = xlsIlkSayfa(yol, &neden, hizliSiparisEnFazla + 10);
+        if (!s)
+            return hatali(neden);
+        satirlar = *s;
     } else if (uzanti == u"csv" || uzanti == u"txt") {
         QFile f(yol);
         if (!f.open(QIODevice::ReadOnly))
@@ -191,7 +196,7 @@ std::optional<QString> HizliSiparisDosyasi(const QString &yol, QString *hata)
         for (const QString &s : ham)
             satirlar << csvAlanlari(s, ayirici);
     } else {
-        return hatali(u"Bu dosya türü açılamıyor. .xlsx ya da .csv dosyası seçiniz."_s);
+        return hatali(u"Bu dosya türü açılamıyor. .xls, .xlsx ya da .csv dosyası seçiniz."_s);
     }
     QStringList metin;
     for (QStringList alanlar : satirlar) {

@@ -34,9 +34,9 @@ QList<HizliGiris> HizliSiparisAyristir(const QString &metin);
 std::optional<double> HizliMiktar(const QString &metin);
 
 // The rows of a .csv file (separator ";", tab or ",", double quotes around fields, UTF-8 or
-// Windows Turkish), an .xlsx workbook's first sheet, as text lines with tab-separated fields for
-// HizliSiparisAyristir. nullopt with a Turkish *hata for an unreadable, empty, too large or
-// unsupported file (an old .xls is refused with a hint to save it as .xlsx or .csv).
+// Windows Turkish), or the first sheet of an .xlsx or .xls workbook, as text lines with
+// tab-separated fields for HizliSiparisAyristir. nullopt with a Turkish *hata for an unreadable,
+// empty, too large or unsupported file.
 std::optional<QString> HizliSiparisDosyasi(const QString &yol, QString *hata);
 
 constexpr int hizliSiparisEnFazla = 10000;

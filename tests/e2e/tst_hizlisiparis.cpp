@@ -371,8 +371,8 @@ void tst_HizliSiparis::eklerkenHata_hicbirSeyEklenmez()
                                                 {m_stok[5].stokno, 4}}));
 }
 
-// An .xlsx written by a spreadsheet library and a .csv in the Windows Turkish code page give the
-// pasted list's lines and resolve the same.
+// An .xlsx and an .xls written by spreadsheet libraries and a .csv in the Windows Turkish code
+// page give the pasted list's lines and resolve the same.
 void tst_HizliSiparis::dosyalar_yapistirilanlaAyni()
 {
     QVERIFY(m_dir.isValid());
@@ -397,6 +397,23 @@ wb.save(sys.argv[1])
     QVERIFY(pr.waitForFinished(60000));
     QVERIFY2(pr.exitCode() == 0, pr.readAllStandardError().constData());
 
+    // The same list as an Excel 97-2003 workbook from another library (numbers as RK records).
+    const QString xls = m_dir.filePath(u"liste.xls"_s);
+    const QString xlwt = uR"(
+import sys, xlwt
+wb = xlwt.Workbook(); ws = wb.add_sheet("Liste")
+rows = [["Stok Kodu", "Açıklama", "Miktar"], [sys.argv[2], "Fren balatası", 2], [sys.argv[3], None, 5],
+        ["YOKBOYLEKOD", "ş ğ ü", 1.5], [sys.argv[4], "", "iki"]]
+for r, row in enumerate(rows):
+    for c, v in enumerate(row):
+        if v is not None:
+            ws.write(r, c, v)
+wb.save(sys.argv[1])
+)"_s;
+    pr.start(py, {u"-c"_s, xlwt, xls, m_stok[6].kod, m_stok[7].oem, m_stok[8].uretici});
+    QVERIFY(pr.waitForFinished(60000));
+    QVERIFY2(pr.exitCode() == 0, pr.readAllStandardError().constData());
+
     const QString csv = m_dir.filePath(u"liste.csv"_s);
     {
         QFile f(csv);
@@ -410,7 +427,7 @@ wb.save(sys.argv[1])
     }
     const QStringList beklenen{m_stok[6].kod + u"|2"_s, m_stok[7].oem + u"|5"_s, u"YOKBOYLEKOD|1.5"_s,
                                m_stok[8].uretici + u"|iki"_s};
-    for (const QString &yol : {xlsx, csv}) {
+    for (const QString &yol : {xlsx, xls, csv}) {
         QString hata;
         const std::optional<QString> metin = HizliSiparisDosyasi(yol, &hata);
         QVERIFY2(metin, qPrintable(hata));
@@ -420,17 +437,19 @@ wb.save(sys.argv[1])
         QCOMPARE(satirlar, beklenen);
     }
 
-    QStringList sonuc[2];
-    for (int i = 0; i < 2; ++i) {
+    const QString dosyalar[] = {xlsx, xls, csv};
+    QStringList sonuc[3];
+    for (int i = 0; i < 3; ++i) {
         Thizlisiparis p(w->oturum(), w.get());
         p.show();
-        p.DosyaYukle(i == 0 ? xlsx : csv);
+        p.DosyaYukle(dosyalar[i]);
         QVERIFY(QTest::qWaitFor([&] { return !p.calisiyor() && p.isEnabled(); }, 30000));
         QCOMPARE(p.satirlar().size(), 4);
         for (int r = 0; r < 4; ++r)
             sonuc[i] << p.sonucGridi->item(r, kSonuc)->text() + u'|' + p.sonucGridi->item(r, kStokKodu)->text();
     }
     QCOMPARE(sonuc[0], sonuc[1]);
+    QCOMPARE(sonuc[0], sonuc[2]);
     QCOMPARE(sonuc[0].value(0), u"Bulundu|"_s + m_stok[6].kod);
     QCOMPARE(sonuc[0].value(2), u"Bulunamadı|"_s);
     QCOMPARE(sonuc[0].value(3), u"Miktar hatalı|"_s + m_stok[8].kod);
@@ -442,7 +461,8 @@ void tst_HizliSiparis::hataliDosyalar_data()
     QTest::addColumn<QByteArray>("icerik");
     QTest::addColumn<QString>("mesaj");
     QTest::newRow("missing") << u"yok.csv"_s << QByteArray() << u"Dosya bulunamadı: yok.csv"_s;
-    QTest::newRow("old excel") << u"eski.xls"_s << QByteArray("\xd0\xcf\x11\xe0") << u"Eski Excel (.xls)"_s;
+    QTest::newRow("cut excel") << u"eski.xls"_s << QByteArray("\xd0\xcf\x11\xe0") << u"Excel (.xls) dosyası değil ya da bozuk"_s;
+    QTest::newRow("text named xls") << u"sahte.xls"_s << QByteArray("ABC;2\n") << u"Excel (.xls) dosyası değil"_s;
     QTest::newRow("text named xlsx") << u"sahte.xlsx"_s << QByteArray("ABC;2\n") << u"Excel (.xlsx) dosyası değil"_s;
     QTest::newRow("empty csv") << u"bos.csv"_s << QByteArray("\r\n;;\r\n") << u"kod ve miktar satırı bulunamadı"_s;
     QTest::newRow("binary csv") << u"ikili.csv"_s << QByteArray("AB\0\0C;2", 7) << u"metin (.csv) dosyası değil"_s;
