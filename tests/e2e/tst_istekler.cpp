@@ -1,6 +1,7 @@
 // The password change request and the mail form against the real server: the prefill from the
 // workstation's customer card, the checks and their warnings in order, what reaches the outbox, a
 // workstation without a card, and a server that is gone. Also the general menu's items.
+#include "e2e/resimkaydet.h"
 #include "app/tform1.h"
 #include "common/demogiris.h"
 #include "common/modaldialogs.h"
@@ -30,16 +31,6 @@ using telmora::server::Database;
 using telmora::server::Statement;
 
 namespace {
-
-void resimKaydet(QWidget *w, const QString &ad)
-{
-    const QString klasor = qEnvironmentVariable("TELMORA_SCREENSHOT_DIR");
-    if (klasor.isEmpty())
-        return;
-    QTest::qWait(150);
-    if (!w->grab().save(klasor + u'/' + ad))
-        qWarning("could not write %s", qPrintable(ad));
-}
 
 struct Giden {
     QString konu, govde;

@@ -1,6 +1,7 @@
 // The whole program through its real main window against the real server (fresh demo database,
 // its web side on a second port): the start-up with a typed sign-in, a stock search, a part put
 // into the basket through the line dialog, the basket totals and the order sent.
+#include "e2e/resimkaydet.h"
 #include "app/application.h"
 #include "core/baglantiac.h"
 #include "app/girisform.h"
@@ -65,17 +66,6 @@ double kurus(double d)
 QString para(double d)
 {
     return QLocale().toString(d, 'f', 2);
-}
-
-// Pictures for the documentation, only when TELMORA_SCREENSHOT_DIR is set.
-void resimKaydet(QWidget *w, const QString &ad)
-{
-    const QString klasor = qEnvironmentVariable("TELMORA_SCREENSHOT_DIR");
-    if (klasor.isEmpty())
-        return;
-    QTest::qWait(150);
-    if (!w->grab().save(klasor + u'/' + ad))
-        qWarning("could not write %s", qPrintable(ad));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The stock search bar end to end on the real window against the real server: a barcode scanner's
 // burst opens the line dialog, the equivalents of an out-of-stock item lead to an available one,
 // and the vehicle filter narrows every search until it is taken off.
+#include "e2e/resimkaydet.h"
 #include "app/tform1.h"
 #include "catalogue/aracfiltresi.h"
 #include "catalogue/muadiller.h"
@@ -37,17 +38,6 @@ using telmora::server::Database;
 using telmora::server::Statement;
 
 namespace {
-
-// Pictures for the documentation, only when TELMORA_SCREENSHOT_DIR is set.
-void resimKaydet(QWidget *w, const QString &ad)
-{
-    const QString klasor = qEnvironmentVariable("TELMORA_SCREENSHOT_DIR");
-    if (klasor.isEmpty())
-        return;
-    QTest::qWait(150);
-    if (!w->grab().save(klasor + u'/' + ad))
-        qWarning("could not write %s", qPrintable(ad));
-}
 
 QString alanYazi(const ClientDataSet &ds, int satir, const char *alan)
 {

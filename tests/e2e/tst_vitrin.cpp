@@ -1,6 +1,7 @@
 // The shop window against the real server with demo data: the start-up steps after the sign-in
 // (marquee, banners, advert count, counters), the opening adverts, the new items, campaign items
 // and announcements tabs, and the customer-type rules for a dealer.
+#include "e2e/resimkaydet.h"
 #include "app/anabilgi.h"
 #include "app/tform1.h"
 #include "catalogue/acilisreklam.h"
@@ -39,17 +40,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Pictures for the documentation, only when TELMORA_SCREENSHOT_DIR is set.
-void resimKaydet(QWidget *w, const QString &ad)
-{
-    const QString klasor = qEnvironmentVariable("TELMORA_SCREENSHOT_DIR");
-    if (klasor.isEmpty())
-        return;
-    QTest::qWait(150);
-    if (!w->grab().save(klasor + u'/' + ad))
-        qWarning("could not write %s", qPrintable(ad));
-}
 
 // The methods of the server's call log, in order, from line `ilk` on.
 QStringList cagrilar(const TestServer &s, int ilk = 0)
