@@ -1,16 +1,15 @@
 #include "platform/xls/xlsreader.h"
 
+#include "platform/xls/gsfgirdi.h"
+
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-utils.h>
 
 #include <QFile>
 #include <QLocale>
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -37,10 +36,6 @@ enum : quint16 {
     RecBoolErr = 0x0205,
 };
 
-struct Unref {
-    void operator()(gpointer p) const { g_object_unref(p); }
-};
-template <typename T> using GPtr = std::unique_ptr<T, Unref>;
 
 quint16 le16(const char *p) { return quint16(uchar(p[0]) | uchar(p[1]) << 8); }
 quint32 le32(const char *p) { return quint32(le16(p)) | quint32(le16(p + 2)) << 16; }
@@ -379,26 +374,19 @@ std::optional<QList<QStringList>> xlsIlkSayfa(const QString &path, QString *erro
             *error = why;
         return std::nullopt;
     };
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-
+    const GsfPtr<GsfInput> file = gsfDosyaAc(path, error);
+    if (!file)
+        return std::nullopt;
     GError *err = nullptr;
-    const QByteArray nativePath = QFile::encodeName(path);
-    GPtr<GsfInput> file(gsf_input_stdio_new(nativePath.constData(), &err));
-    if (!file) {
-        if (err)
-            g_error_free(err);
-        return fail(u"Dosya açılamadı."_s);
-    }
-    GPtr<GsfInfile> ole(gsf_infile_msole_new(file.get(), &err));
+    GsfPtr<GsfInfile> ole(gsf_infile_msole_new(file.get(), &err));
     if (!ole) {
         if (err)
             g_error_free(err);
         return fail(u"Dosya bir Excel (.xls) dosyası değil ya da bozuk."_s);
     }
-    GPtr<GsfInput> stream(gsf_infile_child_by_name(ole.get(), "Workbook"));
+    GsfPtr<GsfInput> stream(gsf_infile_child_by_name(ole.get(), "Workbook"));
     if (!stream) {
-        if (GPtr<GsfInput>(gsf_infile_child_by_name(ole.get(), "Book")))
+        if (GsfPtr<GsfInput>(gsf_infile_child_by_name(ole.get(), "Book")))
             return fail(u"Bu Excel dosyası çok eski bir sürümle kaydedilmiş. Dosyayı .xlsx ya da .csv olarak kaydedip açınız."_s);
         return fail(u"Dosya bir Excel (.xls) dosyası değil ya da bozuk."_s);
     }

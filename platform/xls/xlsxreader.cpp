@@ -1,15 +1,14 @@
 #include "platform/xls/xlsxreader.h"
 
+#include "platform/xls/gsfgirdi.h"
+
 #include <gsf/gsf-infile-zip.h>
 #include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-utils.h>
 
 #include <QFile>
 #include <QXmlStreamReader>
 
 #include <memory>
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -17,15 +16,11 @@ namespace {
 
 constexpr gsf_off_t maxPartBytes = 64 * 1024 * 1024;
 
-struct Unref {
-    void operator()(gpointer p) const { g_object_unref(p); }
-};
-template <typename T> using GPtr = std::unique_ptr<T, Unref>;
 
 // The bytes of a member of the archive ("xl", "sharedStrings.xml"); nullopt when it is missing.
 std::optional<QByteArray> member(GsfInfile *zip, const char *dir, const char *name)
 {
-    GPtr<GsfInput> in(gsf_infile_child_by_vname(zip, dir, name, nullptr));
+    GsfPtr<GsfInput> in(gsf_infile_child_by_vname(zip, dir, name, nullptr));
     if (!in)
         return std::nullopt;
     const gsf_off_t size = gsf_input_size(in.get());
@@ -83,24 +78,17 @@ std::optional<QList<QStringList>> xlsxIlkSayfa(const QString &path, QString *err
             *error = why;
         return std::nullopt;
     };
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-
+    const GsfPtr<GsfInput> file = gsfDosyaAc(path, error);
+    if (!file)
+        return std::nullopt;
     GError *err = nullptr;
-    const QByteArray nativePath = QFile::encodeName(path);
-    GPtr<GsfInput> file(gsf_input_stdio_new(nativePath.constData(), &err));
-    if (!file) {
-        if (err)
-            g_error_free(err);
-        return fail(u"Dosya açılamadı."_s);
-    }
-    GPtr<GsfInfile> zip(gsf_infile_zip_new(file.get(), &err));
+    GsfPtr<GsfInfile> zip(gsf_infile_zip_new(file.get(), &err));
     if (!zip) {
         if (err)
             g_error_free(err);
         return fail(u"Dosya bir Excel (.xlsx) dosyası değil ya da bozuk."_s);
     }
-    GPtr<GsfInfile> xl(GSF_INFILE(gsf_infile_child_by_name(zip.get(), "xl")));
+    GsfPtr<GsfInfile> xl(GSF_INFILE(gsf_infile_child_by_name(zip.get(), "xl")));
     if (!xl)
         return fail(u"Dosyada Excel çalışma sayfası bulunamadı."_s);
     std::optional<QByteArray> sheet = member(xl.get(), "worksheets", "sheet1.xml");
