@@ -8,7 +8,7 @@
 #include "server/authorization.h"
 #include "server/demodata.h"
 #include "server/dispatcher.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include <QCryptographicHash>
 #include <QDir>
