@@ -93,7 +93,7 @@ remote::RawJson statement(Database &db, qint32 carino, double from, double to)
                       "SELECT carino, tarih, turadi, evrak, borc, alacak, kur, bakiye, "
                       "CASE WHEN bakiye > 0.004 THEN 'B' WHEN bakiye < -0.004 THEN 'A' ELSE ' ' END, idno, aciklama, vade FROM "
                       "(SELECT *, SUM(borc - alacak) OVER (ORDER BY tarih, sirano) AS bakiye FROM carihareket "
-                      "WHERE carino = ?1) WHERE tarih >= ?2 AND tarih < ?3 ORDER BY tarih, sirano",
+                      "WHERE carino = ?1) h WHERE tarih >= ?2 AND tarih < ?3 ORDER BY tarih, sirano",
                       carino, from, to);
 }
 
@@ -119,7 +119,8 @@ template <typename F> qint64 changeBalance(ServerContext &ctx, const TSonucBilgi
         Statement after(db, "SELECT kalan FROM siparissatir WHERE sirano = ?");
         after.bind(1, line);
         after.step();
-        Statement stock(db, "UPDATE stok SET alinansiparis = MAX(0, alinansiparis + ?) WHERE stokno = ?");
+        Statement stock(db, "UPDATE stok SET alinansiparis = CASE WHEN alinansiparis + ?1 > 0 THEN alinansiparis + ?1 ELSE 0 END "
+                            "WHERE stokno = ?2");
         stock.bindAll(after.real(0) - before, stokno);
         stock.run();
         return 1;
