@@ -20,6 +20,7 @@ Database::Database(const QString &location, int busyTimeoutMs)
 
 Database::~Database()
 {
+    m_conn->closing();
     m_prepared.clear(); // the statements go before their connection
 }
 

@@ -72,6 +72,7 @@ public:
     virtual int changes() const = 0;
     virtual void begin() = 0;   // a write transaction (see Transaction)
     virtual void commit() = 0;
+    virtual void closing() {}   // the connection is about to go, its statements first
 };
 
 // One connection to the server's database: a SQLite file or a PostgreSQL database, by location.

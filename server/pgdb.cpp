@@ -37,7 +37,7 @@ class PgStatement final : public StatementBackend
 {
 public:
     PgStatement(PgConnection &conn, std::string_view sql);
-    ~PgStatement() override { clearResult(); }
+    ~PgStatement() override;
 
     const std::string &sql() const override { return m_sql; }
     void bindInt(int index, qint64 value) override
@@ -166,6 +166,8 @@ public:
     ~PgConnection() override { PQfinish(m_conn); }
 
     PGconn *handle() const { return m_conn; }
+    void closing() override { m_closing = true; }
+    bool isClosing() const { return m_closing; }
     quint64 generation() const { return m_generation; }
     std::string nextName() { return "tm" + std::to_string(++m_names); }
 
@@ -269,6 +271,7 @@ private:
     }
 
     PGconn *m_conn = nullptr;
+    bool m_closing = false;
     quint64 m_generation = 1;
     quint64 m_names = 0;
     qint64 m_lastId = 0;
@@ -317,6 +320,18 @@ PgStatement::PgStatement(PgConnection &conn, std::string_view sql) : m_conn(conn
                 }
             }
         }
+    }
+}
+
+PgStatement::~PgStatement()
+{
+    clearResult();
+    // A statement its connection does not keep (a text seen once, a second live copy) frees its
+    // server-side plans, or a long-lived connection would gather them without end. Errors (an
+    // aborted transaction) are let be: the session's end frees them anyway.
+    if (m_generation == m_conn.generation() && !m_conn.isClosing()) {
+        for (const auto &[types, name] : m_prepared)
+            PQclear(PQexec(m_conn.handle(), ("DEALLOCATE " + name).c_str()));
     }
 }
 

@@ -142,6 +142,15 @@ CREATE TABLE IF NOT EXISTS oturum (
   bitis     INTEGER NOT NULL
 );
 
+-- Failed sign-ins by key ("ws:<workstation>", "ip:<address>") and when (Unix milliseconds); see
+-- signinlimit.h. Shared by every server on the database.
+CREATE TABLE IF NOT EXISTS girishata (
+  anahtar TEXT NOT NULL,
+  zaman   INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS girishata_anahtar ON girishata(anahtar, zaman);
+CREATE INDEX IF NOT EXISTS girishata_zaman ON girishata(zaman);
+
 CREATE TABLE IF NOT EXISTS teslim (
   id  INTEGER PRIMARY KEY,
   adi TEXT NOT NULL

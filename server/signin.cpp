@@ -8,8 +8,8 @@
 namespace telmora::server {
 
 SignIn::SignIn(Storage &storage, Sessions &sessions, Limits limits)
-    : m_storage(storage), m_sessions(sessions), m_byWorkstation(limits.failures, limits.window),
-      m_byAddress(limits.failures, limits.window)
+    : m_storage(storage), m_sessions(sessions), m_byWorkstation(storage, limits.failures, limits.window),
+      m_byAddress(storage, limits.failures, limits.window)
 {
 }
 

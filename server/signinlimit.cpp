@@ -1,51 +1,61 @@
 #include "signinlimit.h"
 
+#include "storage.h"
+
 #include <algorithm>
 
 namespace telmora::server {
 
+namespace {
+
+qint64 millis(FailureLimiter::Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+} // namespace
+
 int FailureLimiter::blockedFor(const QString &key, Clock::time_point now)
 {
-    std::lock_guard lock(m_mutex);
-    const auto it = m_failures.find(key);
-    if (it == m_failures.end() || int(it->size()) < m_limit)
+    // The newest `limit` failures decide: blocked while the oldest of them is inside the window.
+    Statement st(m_storage.db(), "SELECT zaman FROM girishata WHERE anahtar = ? ORDER BY zaman DESC LIMIT ?");
+    st.bind(1, key).bind(2, m_limit);
+    int count = 0;
+    qint64 oldest = 0;
+    while (st.step()) {
+        oldest = st.int64(0);
+        ++count;
+    }
+    if (count < m_limit)
         return 0;
-    const auto until = it->front() + m_window;
-    if (until <= now)
+    const qint64 leftMs = oldest + qint64(m_window.count()) * 1000 - millis(now);
+    if (leftMs <= 0)
         return 0;
-    return int(std::max<qint64>(1, std::chrono::ceil<std::chrono::seconds>(until - now).count()));
+    return int(std::max<qint64>(1, (leftMs + 999) / 1000));
 }
 
 void FailureLimiter::failed(const QString &key, Clock::time_point now)
 {
-    std::lock_guard lock(m_mutex);
-    prune(now);
-    auto &times = m_failures[key];
-    times.push_back(now);
-    // Only the newest `limit` failures decide; older ones cannot matter any more.
-    while (int(times.size()) > m_limit)
-        times.pop_front();
+    const qint64 at = millis(now);
+    m_storage.write([&](Database &db) {
+        // Failures out of the window cannot block any more: forgotten, so many guessed workstation
+        // IDs cannot grow the table without end.
+        Statement old(db, "DELETE FROM girishata WHERE zaman <= ?");
+        old.bind(1, at - qint64(m_window.count()) * 1000);
+        old.run();
+        Statement ins(db, "INSERT INTO girishata (anahtar, zaman) VALUES (?, ?)");
+        ins.bind(1, key).bind(2, at);
+        ins.run();
+    });
 }
 
 void FailureLimiter::succeeded(const QString &key)
 {
-    std::lock_guard lock(m_mutex);
-    m_failures.remove(key);
-}
-
-void FailureLimiter::prune(Clock::time_point now)
-{
-    // Keys whose newest failure is out of the window are forgotten, at most once per window, so
-    // many guessed workstation IDs cannot grow the table without end.
-    if (now - m_lastPrune < m_window)
-        return;
-    m_lastPrune = now;
-    for (auto it = m_failures.begin(); it != m_failures.end();) {
-        if (it->empty() || it->back() + m_window <= now)
-            it = m_failures.erase(it);
-        else
-            ++it;
-    }
+    m_storage.write([&](Database &db) {
+        Statement st(db, "DELETE FROM girishata WHERE anahtar = ?");
+        st.bind(1, key);
+        st.run();
+    });
 }
 
 } // namespace telmora::server

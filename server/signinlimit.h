@@ -3,23 +3,26 @@
 #include <QString>
 
 #include <chrono>
-#include <deque>
-#include <mutex>
-#include <QHash>
 
 namespace telmora::server {
+
+class Storage;
 
 // Failed sign-ins per key (a workstation ID, a remote address). A key with `limit` failures within
 // the last `window` is blocked until the oldest of them is `window` old. An attempt refused while
 // blocked counts as a failure too, so guessing on keeps the key blocked. A success clears the key.
 //
-// Thread-safe. Kept in memory: each server instance counts on its own.
+// The failures are kept in the database (table girishata), so every server instance on one
+// database counts the same failures: a guesser gains nothing by reaching another instance.
 class FailureLimiter
 {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = std::chrono::system_clock;
 
-    FailureLimiter(int limit, std::chrono::seconds window) : m_limit(limit), m_window(window) {}
+    FailureLimiter(Storage &storage, int limit, std::chrono::seconds window)
+        : m_storage(storage), m_limit(limit), m_window(window)
+    {
+    }
 
     // Seconds until the key may try again; 0 when it may now.
     int blockedFor(const QString &key, Clock::time_point now = Clock::now());
@@ -30,13 +33,9 @@ public:
     std::chrono::seconds window() const { return m_window; }
 
 private:
-    void prune(Clock::time_point now);
-
+    Storage &m_storage;
     const int m_limit;
     const std::chrono::seconds m_window;
-    std::mutex m_mutex;
-    QHash<QString, std::deque<Clock::time_point>> m_failures;
-    Clock::time_point m_lastPrune;
 };
 
 } // namespace telmora::server

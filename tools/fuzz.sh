@@ -62,6 +62,8 @@ cmake --build "$build" --target $targets -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# What system libraries keep to the end (fontconfig, which Qt's GUI application loads) is not a finding.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/cmake/lsan.supp:print_suppressions=0}
 status=0
 for t in "$@"; do
     corpus="$build/corpus/$t"

@@ -249,6 +249,33 @@ private Q_SLOTS:
         QVERIFY(!signInFrom("127.0.0.5", port(), u"DEMO-YONETICI"_s, u"YONETICI"_s, u"YONETICI1"_s).value(u"token"_s).toString().isEmpty());
     }
 
+    // Several servers on one database count the same failures: guesses spread over two instances
+    // block the workstation on both.
+    void failures_sharedByServersOnOneDatabase()
+    {
+        QProcess second;
+        second.start(QStringLiteral(TELMORA_SERVER_BIN),
+                     {u"--db"_s, m_server.databasePath(), u"--host"_s, u"127.0.0.1"_s, u"--port"_s, u"0"_s,
+                      u"--signin-window"_s, QString::number(kWindowSeconds)});
+        QByteArray out;
+        int secondPort = 0;
+        for (int i = 0; i < 300 && secondPort == 0 && second.state() == QProcess::Running; ++i) {
+            second.waitForReadyRead(100);
+            out += second.readAllStandardOutput();
+            const qsizetype at = out.indexOf("listening on ");
+            if (at >= 0 && out.indexOf('\n', at) > at)
+                secondPort = out.mid(at + 13, out.indexOf('\n', at) - at - 13).trimmed().toInt();
+        }
+        QVERIFY2(secondPort > 0, second.readAllStandardError().constData());
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(signInFrom("127.0.0.7", i % 2 ? secondPort : port(), u"DEMO-PASIF"_s, u"PASIF"_s, u"TAHMIN"_s)
+                         .value(u"sifredogru"_s).toBool(), false);
+        for (int p : {port(), secondPort})
+            QVERIFY(signInFrom("127.0.0.8", p, u"DEMO-PASIF"_s, u"PASIF"_s, u"PASIF1"_s).value(u"bekle"_s).toInt() > 0);
+        second.terminate();
+        QVERIFY(second.waitForFinished(10000));
+    }
+
     // A successful sign-in clears the count: four failures, a success, four more, and the right
     // password still goes through.
     void success_resetsTheCount()
