@@ -165,6 +165,8 @@ bool MethodServer::listen(const std::string &host, int port)
             return false;
         d->port = port;
     }
+    if (!d->http.widenListenQueue())
+        return false;
     d->listener = std::thread([this] { d->http.listen_after_bind(); });
     return true;
 }
