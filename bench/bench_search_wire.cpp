@@ -17,7 +17,7 @@
 #include "server/searchtext.h"
 #include "server/sessions.h"
 #include "server/signin.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 #include "server/stocksearch.h"
 #include "server/storage.h"
 

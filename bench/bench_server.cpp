@@ -10,7 +10,7 @@
 #include "server/methodserver.h"
 #include "server/sessions.h"
 #include "server/signin.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 #include "server/stocksearch.h"
 #include "server/storage.h"
 

@@ -1,7 +1,7 @@
 #include "accounts.h"
 
 #include "pricing.h"
-#include "sqlitedb.h"
+#include "database.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #include "authorization.h"
 
-#include "sqlitedb.h"
+#include "database.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 #include "passwords.h"
 #include "pricing.h"
 #include "schema.h"
-#include "sqlitedb.h"
+#include "database.h"
 
 #include <cmath>
 #include <future>

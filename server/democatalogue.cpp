@@ -3,7 +3,7 @@
 #include "demodata.h"
 #include "demomedia.h"
 #include "searchtext.h"
-#include "sqlitedb.h"
+#include "database.h"
 
 #include <QStringList>
 
@@ -166,6 +166,11 @@ class BulkLoad
 public:
     explicit BulkLoad(Database &db) : m_db(db)
     {
+        if (m_db.isPostgreSql()) {
+            // The fill is one transaction that is simply made again after a crash.
+            m_db.execScript("SET synchronous_commit = off; SET maintenance_work_mem = '256MB'");
+            return;
+        }
         // Outside any transaction (SQLite ignores or refuses these inside one). The rows are made
         // consistent here, so the foreign keys need no checking while they are written; the index
         // builds sort on a helper thread besides this one.
@@ -175,6 +180,10 @@ public:
     ~BulkLoad()
     {
         try {
+            if (m_db.isPostgreSql()) {
+                m_db.execScript("RESET synchronous_commit; RESET maintenance_work_mem");
+                return;
+            }
             m_db.execScript("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL; "
                             "PRAGMA cache_size=-2000; PRAGMA temp_store=DEFAULT; PRAGMA threads=0");
         } catch (const SqlError &) {
@@ -396,7 +405,11 @@ void fillDemoCatalogue(Database &db, int scale)
     // keeping it while the rows arrive. The trigram table takes its rows in large batches.
     db.execScript("DROP INDEX IF EXISTS stok_kod_anahtar; DROP INDEX IF EXISTS stok_yeni; DROP INDEX IF EXISTS stok_kampanya;"
                   "DROP INDEX IF EXISTS stok_barkod");
-    db.execScript("INSERT INTO stok_ara (stok_ara, rank) VALUES ('hashsize', 67108864)");
+    const bool sqlite = !db.isPostgreSql();
+    if (sqlite)
+        db.execScript("INSERT INTO stok_ara (stok_ara, rank) VALUES ('hashsize', 67108864)");
+    else
+        db.execScript("DROP INDEX IF EXISTS stok_ara_metin");
 
     Statement ins(db, "INSERT INTO stok (stokno, kod, adi, digeradi, oem1, oem2, oem3, oem4, oemno, ureticikodu, "
                       "finishkod, dpkod, pkod, ozelkod, barkodno, birim, departman, anagrup, altgrup, marka, model, "
@@ -465,7 +478,10 @@ void fillDemoCatalogue(Database &db, int scale)
             fts.reset();
         }
     }
-    db.execScript("INSERT INTO stok_ara (stok_ara, rank) VALUES ('hashsize', 1048576)");
+    if (sqlite)
+        db.execScript("INSERT INTO stok_ara (stok_ara, rank) VALUES ('hashsize', 1048576)");
+    else
+        db.execScript("CREATE INDEX IF NOT EXISTS stok_ara_metin ON stok_ara USING gin (metin gin_trgm_ops)");
     db.execScript("CREATE INDEX IF NOT EXISTS stok_kod_anahtar ON stok_kod(anahtar);"
                   "CREATE INDEX IF NOT EXISTS stok_yeni ON stok(yeni) WHERE yeni <> 0;"
                   "CREATE INDEX IF NOT EXISTS stok_kampanya ON stok(kampanya) WHERE kampanya <> 0;"

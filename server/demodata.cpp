@@ -1,7 +1,7 @@
 #include "demodata.h"
 
 #include "schema.h"
-#include "sqlitedb.h"
+#include "database.h"
 
 #include <stdexcept>
 

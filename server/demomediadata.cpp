@@ -2,7 +2,7 @@
 
 #include "demodata.h"
 #include "demomedia.h"
-#include "sqlitedb.h"
+#include "database.h"
 
 namespace telmora::server {
 

@@ -6,7 +6,7 @@
 #include "demodata.h"
 #include "pricing.h"
 #include "schema.h"
-#include "sqlitedb.h"
+#include "database.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "authorization.h"
 #include "servercall.h"
 #include "sessions.h"
-#include "sqlitedb.h"
+#include "database.h"
 #include "storage.h"
 
 #include "remote/record.h"

@@ -10,7 +10,9 @@
 #include "sqltable.h"
 #include "storage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace telmora::server::methods {
@@ -91,7 +93,7 @@ remote::RawJson statement(Database &db, qint32 carino, double from, double to)
                       "SELECT carino, tarih, turadi, evrak, borc, alacak, kur, bakiye, "
                       "CASE WHEN bakiye > 0.004 THEN 'B' WHEN bakiye < -0.004 THEN 'A' ELSE ' ' END, idno, aciklama, vade FROM "
                       "(SELECT *, SUM(borc - alacak) OVER (ORDER BY tarih, sirano) AS bakiye FROM carihareket "
-                      "WHERE carino = ?1) WHERE tarih >= ?2 AND tarih < ?3 ORDER BY tarih, sirano",
+                      "WHERE carino = ?1) h WHERE tarih >= ?2 AND tarih < ?3 ORDER BY tarih, sirano",
                       carino, from, to);
 }
 
@@ -117,7 +119,8 @@ template <typename F> qint64 changeBalance(ServerContext &ctx, const TSonucBilgi
         Statement after(db, "SELECT kalan FROM siparissatir WHERE sirano = ?");
         after.bind(1, line);
         after.step();
-        Statement stock(db, "UPDATE stok SET alinansiparis = MAX(0, alinansiparis + ?) WHERE stokno = ?");
+        Statement stock(db, "UPDATE stok SET alinansiparis = CASE WHEN alinansiparis + ?1 > 0 THEN alinansiparis + ?1 ELSE 0 END "
+                            "WHERE stokno = ?2");
         stock.bindAll(after.real(0) - before, stokno);
         stock.run();
         return 1;
@@ -286,16 +289,35 @@ void FaturaAltGetir(ServerContext &ctx, Call<Method::FaturaAltGetir> &call)
 
 void Tahsilat(ServerContext &ctx, Call<Method::Tahsilat> &call)
 {
-    call.setResult(queryTable(ctx.storage.db(),
-                              {{"Tarih", FieldType::Date}, {"Türü", FieldType::Text, 20}, {"Cins", FieldType::Text, 30},
-                               {"Vade", FieldType::Date}, {"Tutar", FieldType::Float}, {"Açıklama", FieldType::Text, 100},
-                               {"EvrakNo", FieldType::Text, 30}, {"Ref", FieldType::Text, 30}, {"Saat", FieldType::Text, 8},
-                               {"Kur", FieldType::Text, 5}, {"KurTL", FieldType::Float}, {"Döviz Tutar", FieldType::Float}},
-                              "SELECT tarih, tur, cins, vade, tutar, aciklama, evrakno, ref, "
-                              "printf('%02d:%02d', CAST((tarih - CAST(tarih AS INTEGER)) * 24 AS INTEGER), "
-                              "CAST((tarih - CAST(tarih AS INTEGER)) * 1440 AS INTEGER) % 60), 'TL', 1.0, tutar "
-                              "FROM tahsilat WHERE idno = ?",
-                              call.int32("idnosu")));
+    const QList<FieldDef> defs = fieldDefs(
+        {{"Tarih", FieldType::Date}, {"Türü", FieldType::Text, 20}, {"Cins", FieldType::Text, 30},
+         {"Vade", FieldType::Date}, {"Tutar", FieldType::Float}, {"Açıklama", FieldType::Text, 100},
+         {"EvrakNo", FieldType::Text, 30}, {"Ref", FieldType::Text, 30}, {"Saat", FieldType::Text, 8},
+         {"Kur", FieldType::Text, 5}, {"KurTL", FieldType::Float}, {"Döviz Tutar", FieldType::Float}});
+    Statement st(ctx.storage.db(),
+                 "SELECT tarih, tur, cins, vade, tutar, aciklama, evrakno, ref FROM tahsilat WHERE idno = ?");
+    st.bind(1, call.int32("idnosu"));
+    remote::TableWriter w(defs);
+    while (st.step()) {
+        const double tarih = st.real(0);
+        w.addDouble(tarih);
+        for (int c : {1, 2})
+            w.addTextUtf8(st.textUtf8(c));
+        w.addDouble(st.real(3));
+        w.addDouble(st.real(4));
+        for (int c : {5, 6, 7})
+            w.addTextUtf8(st.textUtf8(c));
+        // The time of day, hours and minutes cut (not rounded) from the day fraction.
+        const double frac = std::isfinite(tarih) ? tarih - std::floor(tarih) : 0.0;
+        const int minutes = std::clamp(int(frac * 1440), 0, 1439);
+        char saat[8];
+        std::snprintf(saat, sizeof saat, "%02d:%02d", minutes / 60, minutes % 60);
+        w.addTextUtf8(saat);
+        w.addTextUtf8("TL");
+        w.addDouble(1.0);
+        w.addDouble(st.real(4));
+    }
+    call.setResult(remote::RawJson{w.finish()});
 }
 
 void SanalposSiranoVer(ServerContext &ctx, Call<Method::SanalposSiranoVer> &call)

@@ -1,7 +1,7 @@
 #include "orderlines.h"
 
 #include "pricing.h"
-#include "sqlitedb.h"
+#include "database.h"
 #include "sqltable.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "outbox.h"
 
-#include "sqlitedb.h"
+#include "database.h"
 #include "storage.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "passwords.h"
 
-#include "sqlitedb.h"
+#include "database.h"
 
 #include <sodium.h>
 

@@ -3,7 +3,7 @@
 #include "accounts.h"
 #include "pricing.h"
 #include "schema.h"
-#include "sqlitedb.h"
+#include "database.h"
 
 #include <QBuffer>
 #include <QDate>

@@ -26,20 +26,21 @@ void ownerOnly(const QByteArray &path)
         throw SqlError("cannot make " + path.toStdString() + " owner-only: " + std::strerror(errno), SQLITE_PERM);
 }
 
+bool isBusyCode(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 [[noreturn]] void fail(sqlite3 *db, int rc, const char *what)
 {
     std::string msg = what;
     msg += ": ";
     msg += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw SqlError(msg, rc);
+    throw SqlError(msg, rc, isBusyCode(rc));
 }
 } // namespace
 
-bool SqlError::isBusy() const
-{
-    const int primary = m_code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
 
 void restrictDatabaseFiles(const QString &path)
 {
@@ -68,246 +69,131 @@ void restrictDatabaseFiles(const QString &path)
         ownerOnly(p + suffix);
 }
 
-Database::Database(const QString &path, int busyTimeoutMs)
+namespace {
+
+class SqliteStatement final : public StatementBackend
 {
-    restrictDatabaseFiles(path);
-    const QByteArray p = path.toUtf8();
-    const int rc = sqlite3_open_v2(p.constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string msg = "cannot open database " + p.toStdString() + ": " +
-                          (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw SqlError(msg, rc);
+public:
+    SqliteStatement(sqlite3 *db, std::string_view sql) : m_db(db), m_sql(sql)
+    {
+        const int rc = sqlite3_prepare_v2(db, m_sql.c_str(), int(m_sql.size()), &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            fail(db, rc, "prepare");
     }
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, busyTimeoutMs);
-    if (path != QLatin1String(":memory:")) {
-        execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-        // Reads through a memory map: a search touching thousands of pages costs no read() call for
-        // each, and the connections of all workers share the mapped pages.
-        execScript("PRAGMA mmap_size=4294967296;");
+    ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
+
+    const std::string &sql() const override { return m_sql; }
+    void bindInt(int index, qint64 value) override { check(sqlite3_bind_int64(m_stmt, index, value)); }
+    void bindDouble(int index, double value) override { check(sqlite3_bind_double(m_stmt, index, value)); }
+    void bindText(int index, const char *utf8, qsizetype size) override
+    {
+        check(sqlite3_bind_text(m_stmt, index, utf8, int(size), SQLITE_TRANSIENT));
     }
-    execScript("PRAGMA foreign_keys=ON;");
-}
-
-Database::~Database()
-{
-    for (auto &[sql, stmt] : m_prepared)
-        sqlite3_finalize(stmt);
-    sqlite3_close_v2(m_db);
-}
-
-sqlite3_stmt *Database::takePrepared(std::string_view sql)
-{
-    const auto it = m_prepared.find(sql);
-    if (it == m_prepared.end() || !it->second)
-        return nullptr;
-    return std::exchange(it->second, nullptr);
-}
-
-void Database::keepPrepared(std::string_view sql, sqlite3_stmt *stmt)
-{
-    // Bounded: statements built from varying text (IN lists) would otherwise pile up.
-    constexpr std::size_t maxKept = 256;
-    auto it = m_prepared.find(sql);
-    if (it == m_prepared.end() && m_prepared.size() < maxKept)
-        it = m_prepared.emplace(std::string(sql), nullptr).first;
-    if (it == m_prepared.end() || it->second) {
-        sqlite3_finalize(stmt);
-        return;
+    void bindBlob(int index, const QByteArray &value) override
+    {
+        // A zero-length blob must still be a blob, not NULL.
+        check(sqlite3_bind_blob(m_stmt, index, value.isEmpty() ? "" : value.constData(), int(value.size()),
+                                SQLITE_TRANSIENT));
     }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    it->second = stmt;
-}
-
-void Database::execScript(const char *sql)
-{
-    char *err = nullptr;
-    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        std::string msg = std::string("script failed: ") + (err ? err : sqlite3_errstr(rc));
-        sqlite3_free(err);
-        throw SqlError(msg, rc);
+    void bindNull(int index) override { check(sqlite3_bind_null(m_stmt, index)); }
+    bool step() override
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        fail(m_db, rc, "step");
     }
-}
-
-qint64 Database::lastInsertId() const
-{
-    return sqlite3_last_insert_rowid(m_db);
-}
-
-int Database::changes() const
-{
-    return sqlite3_changes(m_db);
-}
-
-Statement::Statement(Database &db, const char *sql) : m_db(&db), m_stmt(db.takePrepared(sql))
-{
-    if (m_stmt)
-        return;
-    const int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &m_stmt, nullptr);
-    if (rc != SQLITE_OK)
-        fail(db.handle(), rc, "prepare");
-}
-
-Statement::~Statement()
-{
-    // Kept under SQLite's copy of the text: the caller's may be gone by now.
-    if (m_stmt)
-        m_db->keepPrepared(sqlite3_sql(m_stmt), m_stmt);
-}
-
-Statement::Statement(Statement &&other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
-{
-    other.m_stmt = nullptr;
-}
-
-void Statement::check(int rc, const char *what) const
-{
-    if (rc != SQLITE_OK)
-        fail(m_db->handle(), rc, what);
-}
-
-Statement &Statement::bind(int index, qint64 value)
-{
-    check(sqlite3_bind_int64(m_stmt, index, value), "bind");
-    return *this;
-}
-
-Statement &Statement::bind(int index, double value)
-{
-    check(sqlite3_bind_double(m_stmt, index, value), "bind");
-    return *this;
-}
-
-Statement &Statement::bind(int index, const QString &value)
-{
-    const QByteArray u = value.toUtf8();
-    check(sqlite3_bind_text(m_stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT), "bind");
-    return *this;
-}
-
-Statement &Statement::bind(int index, const char *utf8)
-{
-    check(sqlite3_bind_text(m_stmt, index, utf8, -1, SQLITE_TRANSIENT), "bind");
-    return *this;
-}
-
-Statement &Statement::bindText(int index, const QByteArray &utf8)
-{
-    check(sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT), "bind");
-    return *this;
-}
-
-Statement &Statement::bindBlob(int index, const QByteArray &value)
-{
-    // A zero-length blob must still be a blob, not NULL.
-    check(sqlite3_bind_blob(m_stmt, index, value.isEmpty() ? "" : value.constData(), int(value.size()),
-                            SQLITE_TRANSIENT),
-          "bind");
-    return *this;
-}
-
-Statement &Statement::bindNull(int index)
-{
-    check(sqlite3_bind_null(m_stmt, index), "bind");
-    return *this;
-}
-
-bool Statement::step()
-{
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    fail(m_db->handle(), rc, "step");
-}
-
-void Statement::run()
-{
-    while (step()) {
+    void reset() override
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
     }
-}
+    int columnCount() override { return sqlite3_column_count(m_stmt); }
+    QString columnName(int col) override { return QString::fromUtf8(sqlite3_column_name(m_stmt, col)); }
+    bool isNull(int col) const override { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+    qint64 int64(int col) const override { return sqlite3_column_int64(m_stmt, col); }
+    double real(int col) const override { return sqlite3_column_double(m_stmt, col); }
+    std::string_view textUtf8(int col) const override
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return p ? std::string_view(p, std::size_t(sqlite3_column_bytes(m_stmt, col))) : std::string_view();
+    }
+    QByteArray blob(int col) const override
+    {
+        const void *p = sqlite3_column_blob(m_stmt, col);
+        return p ? QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(m_stmt, col)) : QByteArray();
+    }
 
-void Statement::reset()
-{
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-}
+private:
+    void check(int rc) const
+    {
+        if (rc != SQLITE_OK)
+            fail(m_db, rc, "bind");
+    }
+    sqlite3 *m_db;
+    std::string m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
+};
 
-int Statement::columnCount() const
+class SqliteConnection final : public ConnectionBackend
 {
-    return sqlite3_column_count(m_stmt);
-}
+public:
+    SqliteConnection(const QString &path, int busyTimeoutMs)
+    {
+        restrictDatabaseFiles(path);
+        const QByteArray p = path.toUtf8();
+        const int rc = sqlite3_open_v2(p.constData(), &m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string msg = "cannot open database " + p.toStdString() + ": " +
+                              (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw SqlError(msg, rc);
+        }
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+        if (path != QLatin1String(":memory:")) {
+            execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+            // Reads through a memory map: a search touching thousands of pages costs no read() call
+            // for each, and the connections of all workers share the mapped pages.
+            execScript("PRAGMA mmap_size=4294967296;");
+        }
+        execScript("PRAGMA foreign_keys=ON;");
+    }
+    ~SqliteConnection() override { sqlite3_close_v2(m_db); }
 
-QString Statement::columnName(int col) const
-{
-    return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
-}
-
-bool Statement::isNull(int col) const
-{
-    return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
-}
-
-qint64 Statement::int64(int col) const
-{
-    return sqlite3_column_int64(m_stmt, col);
-}
-
-double Statement::real(int col) const
-{
-    return sqlite3_column_double(m_stmt, col);
-}
-
-QString Statement::text(int col) const
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)) : QString();
-}
-
-std::string_view Statement::textUtf8(int col) const
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
-    return p ? std::string_view(p, std::size_t(sqlite3_column_bytes(m_stmt, col))) : std::string_view();
-}
-
-QByteArray Statement::blob(int col) const
-{
-    const void *p = sqlite3_column_blob(m_stmt, col);
-    return p ? QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(m_stmt, col)) : QByteArray();
-}
-
-Transaction::Transaction(Database &db) : m_db(db)
-{
-    m_db.execScript("BEGIN IMMEDIATE");
-}
-
-Transaction::~Transaction()
-{
-    if (m_open) {
-        try {
-            m_db.execScript("ROLLBACK");
-        } catch (const SqlError &) {
-            // Nothing left to undo: SQLite may already have rolled back after an error.
+    SqlDialect dialect() const override { return SqlDialect::Sqlite; }
+    std::unique_ptr<StatementBackend> prepare(std::string_view sql) override
+    {
+        return std::make_unique<SqliteStatement>(m_db, sql);
+    }
+    void execScript(const char *sql) override
+    {
+        char *err = nullptr;
+        const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            std::string msg = std::string("script failed: ") + (err ? err : sqlite3_errstr(rc));
+            sqlite3_free(err);
+            throw SqlError(msg, rc, isBusyCode(rc));
         }
     }
-}
+    qint64 lastInsertId() override { return sqlite3_last_insert_rowid(m_db); }
+    int changes() const override { return sqlite3_changes(m_db); }
+    void begin() override { execScript("BEGIN IMMEDIATE"); }
+    void commit() override { execScript("COMMIT"); }
 
-void Transaction::commit()
-{
-    m_db.execScript("COMMIT");
-    m_open = false;
-}
+private:
+    sqlite3 *m_db = nullptr;
+};
 
-qint64 queryInt(Database &db, const char *sql, qint64 fallback)
+} // namespace
+
+std::unique_ptr<ConnectionBackend> openSqlite(const QString &path, int busyTimeoutMs)
 {
-    Statement st(db, sql);
-    return st.step() ? st.int64(0) : fallback;
+    return std::make_unique<SqliteConnection>(path, busyTimeoutMs);
 }
 
 } // namespace telmora::server

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sqlitedb.h"
+#include "database.h"
 
 #include "platform/dataset/clientdataset.h"
 #include "remote/wire.h"

@@ -1,7 +1,7 @@
 #include "stocksearch.h"
 
 #include "searchtext.h"
-#include "sqlitedb.h"
+#include "database.h"
 #include "sqltable.h"
 
 #include <unordered_set>
@@ -59,18 +59,19 @@ PriceInput priceInput(Statement &st, const CustomerTerms &terms)
 // database instead of a lookup (and a read transaction) per row.
 Statement stockStatement(Database &db, const std::vector<qint32> &ids, const StockFilter &filter)
 {
+    const bool pg = db.isPostgreSql();
     QByteArray list;
     list.reserve(qsizetype(ids.size()) * 8 + 2);
-    list += '[';
+    list += pg ? '{' : '[';
     for (qint32 id : ids) {
         if (list.size() > 1)
             list += ',';
         list += QByteArray::number(id);
     }
-    list += ']';
-    Statement st(db, (std::string(kStockSelect) + "JOIN json_each(?8) j ON s.stokno = j.value WHERE 1=1" + kFilter
-                      + " ORDER BY j.key")
-                         .c_str());
+    list += pg ? '}' : ']';
+    const char *join = pg ? "JOIN unnest(CAST(?8 AS bigint[])) WITH ORDINALITY AS j(value, key) ON s.stokno = j.value"
+                          : "JOIN json_each(?8) j ON s.stokno = j.value";
+    Statement st(db, std::string(kStockSelect) + join + " WHERE 1=1" + kFilter + " ORDER BY j.key");
     bindFilter(st, filter);
     st.bind(8, list.constData());
     return st;
@@ -228,6 +229,12 @@ std::vector<qint32> searchStock(Database &db, const QString &text, const StockFi
         std::string sql = "SELECT stok_ara.rowid FROM stok_ara";
         if (filtered)
             sql += " JOIN stok s ON s.stokno = stok_ara.rowid";
+        // PostgreSQL's trigram index answers LIKE '%word%' itself, so every word is a LIKE there.
+        const bool pg = db.isPostgreSql();
+        if (pg) {
+            shortWords = longWords + shortWords;
+            longWords.clear();
+        }
         int p = 10;
         sql += longWords.isEmpty() ? " WHERE 1=1" : " WHERE stok_ara MATCH ?" + std::to_string(++p);
         for (qsizetype i = 0; i < shortWords.size(); ++i)

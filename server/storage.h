@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sqlitedb.h"
+#include "database.h"
 
 #include <QString>
 
@@ -12,8 +12,8 @@
 
 namespace telmora::server {
 
-// The server's database: one file, one SQLite connection per thread that touches it (the HTTP
-// workers of the thread pool each keep theirs for the life of the Storage).
+// The server's database (a SQLite file or a PostgreSQL database): one connection per thread that
+// touches it (the HTTP workers of the thread pool each keep theirs for the life of the Storage).
 class Storage
 {
 public:
@@ -22,15 +22,18 @@ public:
     Storage(const Storage &) = delete;
     Storage &operator=(const Storage &) = delete;
 
-    const QString &path() const { return m_path; }
+    const QString &path() const { return m_path; } // a SQLite file or a PostgreSQL URI
     Database &db();   // the calling thread's connection, opened on first use
 
-    // Runs `work` inside BEGIN IMMEDIATE ... COMMIT on this thread's connection; a busy database
-    // (another writer past the busy timeout) is retried a few times before the error goes up.
+    // Runs `work` in a write transaction on this thread's connection (see Transaction). A busy
+    // database (SQLite: another writer past the busy timeout; PostgreSQL: a serialization
+    // conflict with a concurrent transaction) runs it again, a few times, before the error goes up.
     template <typename F>
     auto write(F &&work) -> decltype(work(std::declval<Database &>()))
     {
         for (int attempt = 0;; ++attempt) {
+            if (attempt > 0)
+                pauseBeforeRetry(attempt);
             try {
                 Database &d = db();
                 Transaction tx(d);
@@ -44,7 +47,7 @@ public:
                     return result;
                 }
             } catch (const SqlError &e) {
-                if (!e.isBusy() || attempt >= 4)
+                if (!e.isBusy() || attempt >= maxAttempts() - 1)
                     throw;
             }
         }
@@ -52,6 +55,9 @@ public:
 
 private:
     Database &open();
+    int maxAttempts();
+    // PostgreSQL conflicts come back at once: a short random pause lets the other side finish.
+    void pauseBeforeRetry(int attempt);
 
     QString m_path;
     const quint64 m_serial;   // tells this storage from an earlier one at the same address

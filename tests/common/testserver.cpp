@@ -1,5 +1,7 @@
 #include "testserver.h"
 
+#include "testdatabase.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
@@ -36,7 +38,7 @@ int TestServer::freePort()
 
 QString TestServer::databasePath() const
 {
-    return m_dir ? m_dir->filePath(QStringLiteral("telmora.db")) : QString();
+    return m_location;
 }
 
 bool TestServer::isRunning() const
@@ -65,6 +67,7 @@ bool TestServer::start(bool demo, const QStringList &extraArgs, int timeoutMs, c
         m_error = QStringLiteral("no temporary folder: ") + m_dir->errorString();
         return false;
     }
+    m_location = testDatabase(m_dir->filePath(QStringLiteral("telmora.db")));
     QStringList args{QStringLiteral("--db"), databasePath(), QStringLiteral("--host"), host(),
                      QStringLiteral("--port"), QStringLiteral("0")};
     if (demo)

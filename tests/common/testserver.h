@@ -36,7 +36,7 @@ public:
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
     int port() const { return m_port; }
-    QString databasePath() const;
+    QString databasePath() const; // the SQLite file, or the PostgreSQL URI (see testdatabase.h)
     QString errorString() const { return m_error; }
     QString log() const;              // what the server wrote to standard error so far
 
@@ -47,6 +47,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
+    QString m_location;
     QString m_error;
     mutable QByteArray m_stderr;
 };

@@ -18,7 +18,7 @@
 #include "platform/widgets/upperlineedit.h"
 #include "remote/connection.h"
 #include "remote/servermethods1client.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include "common/modaldialogs.h"
 #include "common/demogiris.h"

@@ -13,7 +13,7 @@
 #include "remote/errors.h"
 #include "remote/servermethods1client.h"
 #include "server/searchtext.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include <QAbstractButton>
 #include <QLabel>

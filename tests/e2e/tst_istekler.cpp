@@ -13,7 +13,7 @@
 #include "platform/widgets/splitbutton.h"
 #include "requests/kullanicikayit.h"
 #include "requests/mailform.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include <QAction>
 #include <QLabel>

@@ -20,7 +20,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/widgets/moneyedit.h"
 #include "platform/widgets/wholenumberspinbox.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

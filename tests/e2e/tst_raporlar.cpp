@@ -17,7 +17,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/shell.h"
 #include "platform/widgets/upperlineedit.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include "common/demogiris.h"
 #include "common/modaldialogs.h"

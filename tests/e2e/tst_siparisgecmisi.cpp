@@ -26,7 +26,7 @@
 #include "remote/baglantiu.h"
 #include "remote/connection.h"
 #include "remote/servermethods1client.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "remote/connection.h"
 #include "remote/servermethods1client.h"
 #include "server/searchtext.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -15,7 +15,7 @@
 #include "platform/widgets/picturebox.h"
 #include "platform/widgets/upperlineedit.h"
 #include "remote/servermethods1client.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "server/dispatcher.h"
 #include "server/sessions.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 #include "server/storage.h"
 
 #include "remote/catalogue.h"

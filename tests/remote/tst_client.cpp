@@ -3,7 +3,7 @@
 #include "common/demogiris.h"
 #include "common/testserver.h"
 #include "server/authorization.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 #include "platform/dataset/clientdataset.h"
 #include "remote/connection.h"
 #include "remote/records.h"

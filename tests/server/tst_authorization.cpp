@@ -8,7 +8,7 @@
 #include "server/authorization.h"
 #include "server/demodata.h"
 #include "server/dispatcher.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -78,7 +78,7 @@ class TestAuthorization : public QObject
         ensure(t.collection, "SELECT MIN(t.idno) FROM tahsilat t JOIN sanalpos p ON p.tahsilat = t.idno WHERE t.carino = ?",
                "INSERT INTO tahsilat (carino, tarih, tur, cins, vade, tutar) VALUES (" + c
                    + ", 45000, 'Tahsilat', 'Kredi Kartı', 45000, 100); INSERT INTO sanalpos (tahsilat, kartsahibi, kartno, "
-                     "banka, onaykodu, tutar, tarih) VALUES (last_insert_rowid(), 'TEST', '4111', 'TEST', '000000', 100, 45000);");
+                     "banka, onaykodu, tutar, tarih) VALUES ((SELECT MAX(idno) FROM tahsilat), 'TEST', '4111', 'TEST', '000000', 100, 45000);");
         t.receipt = one(db, "SELECT sirano FROM sanalpos WHERE tahsilat = ?", int(t.collection));
         ensure(t.basketLine, "SELECT MIN(sirano) FROM sepet WHERE carino = ?",
                "INSERT INTO sepet (carino, stokno, miktar, birimfiyat, kdv, tarih) VALUES (" + c + ", 101, 1, 10, 20, 45000);");
@@ -102,12 +102,12 @@ class TestAuthorization : public QObject
         QCryptographicHash h(QCryptographicHash::Sha256);
         for (const char *table : {"sepet", "siparis", "siparissatir", "teslimat", "fatura", "faturasatir", "tahsilat", "sanalpos",
                                   "carihareket", "giden", "arama_log", "kullanici", "istasyon", "cari", "satici", "duyuru", "ayar"}) {
-            Statement st(db, (std::string("SELECT * FROM ") + table + " ORDER BY rowid").c_str());
+            Statement st(db, (std::string("SELECT * FROM ") + table + " ORDER BY 1").c_str()); // the key comes first
             while (st.step())
                 for (int c = 0; c < st.columnCount(); ++c)
                     h.addData(QByteArray(st.blob(c) + '\x1f'));
         }
-        Statement st(db, "SELECT total(kalan), total(alinansiparis), total(verilensiparis), total(listefiyat) FROM stok");
+        Statement st(db, "SELECT SUM(kalan), SUM(alinansiparis), SUM(verilensiparis), SUM(listefiyat) FROM stok");
         st.step();
         for (int c = 0; c < 4; ++c)
             h.addData(QByteArray::number(st.real(c), 'g', 17));

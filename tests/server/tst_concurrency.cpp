@@ -3,7 +3,7 @@
 #include "support/rawcall.h"
 #include "common/testserver.h"
 
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 
 #include "server/demodata.h"
 #include "server/schema.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include <QJsonDocument>
 #include <QProcess>

@@ -1,8 +1,9 @@
 // Catalogue search on the demo catalogue: codes, OEM and manufacturer numbers, name words.
 
+#include "common/testdatabase.h"
 #include "server/demodata.h"
 #include "server/searchtext.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 #include "server/stocksearch.h"
 #include "server/storage.h"
 
@@ -39,7 +40,7 @@ class TestSearch : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_storage = std::make_unique<Storage>(m_dir.filePath(QStringLiteral("search.db")));
+        m_storage = std::make_unique<Storage>(testDatabase(m_dir.filePath(QStringLiteral("search.db"))));
         fillDemoData(db(), 1);
     }
 

@@ -6,7 +6,7 @@
 
 #include "server/dispatcher.h"
 #include "server/passwords.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 #include "server/webside.h"
 #include "remote/giris.h"
 

@@ -11,7 +11,7 @@
 #include "remote/errors.h"
 #include "remote/giris.h"
 #include "server/passwords.h"
-#include "server/sqlitedb.h"
+#include "server/database.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
