@@ -64,11 +64,6 @@ QString account(int n)
     return QStringLiteral("YUK%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-bool isSqlite(const QString &location)
-{
-    return !location.startsWith(QLatin1String("postgres"));
-}
-
 // Accounts YUK001... of customer type 3 for customers 1..n with their workstations; customers the
 // demo data lacks are made as copies of the demo's (a number beyond the demo's, its own code).
 // Accounts already there are kept, so a shared database is prepared once for many runs. Plain SQL
@@ -144,7 +139,7 @@ QStringList check(const QString &location, const std::vector<std::unique_ptr<Loa
 {
     QStringList faults;
     Database db(location);
-    if (isSqlite(location)) {
+    if (!isPostgreSqlLocation(location)) {
         Statement integrity(db, "PRAGMA integrity_check");
         while (integrity.step()) {
             if (integrity.text(0) != QLatin1String("ok"))
@@ -508,7 +503,7 @@ int main(int argc, char *argv[])
                 static_cast<long long>(most));
     std::printf("changes without an answer: %lld, found done %lld, not done %lld\n", static_cast<long long>(total.unanswered),
                 static_cast<long long>(total.settledDone), static_cast<long long>(total.settledNotDone));
-    std::printf("%sthe database against every answered call: %s\n", isSqlite(dbPath) ? "integrity_check and " : "",
+    std::printf("%sthe database against every answered call: %s\n", !isPostgreSqlLocation(dbPath) ? "integrity_check and " : "",
                 faults.isEmpty() ? "ok" : "FAULTS");
     for (const QString &f : faults.mid(0, 50))
         std::printf("  %s\n", qPrintable(f));
