@@ -77,6 +77,7 @@ template <typename F> LoadCustomer::Outcome LoadCustomer::call(Kind kind, F &&f)
         return Outcome::Done;
     } catch (const ServerError &e) {
         answered(kind, clock.nsecsElapsed());
+        m_refusal = e.message();
         return Outcome::Refused;
     } catch (const RemoteError &) {
         // A dropped connection, or the balancer's word that the server behind it died.
@@ -162,7 +163,7 @@ void LoadCustomer::search(const std::atomic_bool &stop)
         rows = c.StokAraGetir(text, OturumKopyasi(m_bilgi))->rowCount();
     });
     if (outcome == Outcome::Refused) {
-        fault(QStringLiteral("the search for \"%1\" refused by the server").arg(text));
+        fault(QStringLiteral("the search for \"%1\" refused by the server: %2").arg(text, m_refusal));
     } else if (outcome == Outcome::Done && rows <= 0) {
         // Every text is taken from an item of the catalogue.
         fault(QStringLiteral("the search for \"%1\" found nothing").arg(text));
@@ -271,7 +272,7 @@ void LoadCustomer::run(const std::atomic_bool &stop)
             }
             break;
         case Outcome::Refused:
-            fault(QStringLiteral("%1 refused by the server").arg(what));
+            fault(QStringLiteral("%1 refused by the server: %2").arg(what, m_refusal));
             settle(what, before, ifDone, order ? &*order : nullptr, stop);
             break;
         case Outcome::Unanswered:

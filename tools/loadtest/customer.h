@@ -86,5 +86,6 @@ private:
     std::vector<Order> m_orders;
     Counts m_counts;
     QStringList m_faults;
+    QString m_refusal;   // the server's text of the last refused call
     static std::atomic<qint64> s_answered;
 };
