@@ -505,6 +505,8 @@ int main(int argc, char *argv[])
                 static_cast<long long>(total.settledDone), static_cast<long long>(total.settledNotDone));
     std::printf("%sthe database against every answered call: %s\n", !isPostgreSqlLocation(dbPath) ? "integrity_check and " : "",
                 faults.isEmpty() ? "ok" : "FAULTS");
+    if (faults.size() > 50)
+        std::printf("%lld faults, the first 50:\n", static_cast<long long>(faults.size()));
     for (const QString &f : faults.mid(0, 50))
         std::printf("  %s\n", qPrintable(f));
     if (parser.isSet(keepOpt) && !external)
