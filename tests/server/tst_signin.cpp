@@ -88,7 +88,7 @@ private Q_SLOTS:
         // Workstations of MUSTERI for the balancer's cases, so that no other case's counts meet them.
         run("INSERT INTO istasyon (bilgisayarid, kullanici) SELECT 'VEKIL-' || n, sirano FROM kullanici, "
             "(SELECT 1 AS n UNION SELECT 2 UNION SELECT 3 UNION SELECT 4 UNION SELECT 5 UNION SELECT 6 UNION SELECT 7 "
-            "UNION SELECT 8) WHERE adi = 'MUSTERI'");
+            "UNION SELECT 8) AS sayilar WHERE adi = 'MUSTERI'");
     }
 
     // What the login acts on, in its order: the version first (even with a wrong password), then
