@@ -45,6 +45,12 @@ remote::Answer TServerMethods1Client::call(Method method, std::vector<Value> arg
         throw WireError(QStringLiteral("Sunucudan gelen cevap okunamadı (%1). %2")
                             .arg(QLatin1String(cmd.info().name), e.message()));
     }
+    // A balancer in front of the servers answers 502, 503 or 504 itself (no JSON error) when the
+    // server behind it died during the call or none is up: the call may or may not have been done,
+    // as with a dropped connection.
+    if ((reply.status == 502 || reply.status == 503 || reply.status == 504) && !remote::isErrorAnswer(reply.body))
+        throw ConnectionError(
+            QStringLiteral("Sunucuyla bağlantı kesildi: aradaki dağıtıcı sunucudan cevap alamadı (HTTP %1)").arg(reply.status));
     if (reply.status != 200)
         throw ServerError(remote::decodeError(reply.body, reply.status));
     try {

@@ -190,6 +190,14 @@ QByteArray encodeError(const QString &text)
     return out;
 }
 
+bool isErrorAnswer(std::string_view body)
+{
+    QJsonParseError pe{};
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray::fromRawData(body.data(), qsizetype(body.size())), &pe);
+    return pe.error == QJsonParseError::NoError && doc.isObject() && doc.object().contains(QLatin1String("error"));
+}
+
 QString decodeError(std::string_view body, int httpStatus)
 {
     QJsonParseError pe{};

@@ -72,6 +72,9 @@ Answer decodeAnswer(const MethodInfo &m, std::string_view body);
 
 // The text of a failure answer; a body that is not {"error":"text"} gives a text naming the status.
 QString decodeError(std::string_view body, int httpStatus);
+// True when the body is a JSON object with an "error" member: an answer of this server, not a page of
+// something in between.
+bool isErrorAnswer(std::string_view body);
 
 // ---- server side ----
 

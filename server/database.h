@@ -161,9 +161,9 @@ private:
     std::unique_ptr<StatementBackend> m_impl;
 };
 
-// A write transaction; rolled back when left without commit(). SQLite: BEGIN IMMEDIATE, which
-// takes the write lock at the start, so two writers never both read and then collide on their
-// first write. PostgreSQL: SERIALIZABLE, whose conflicts come back as SqlError::isBusy().
+// A write transaction; rolled back when left without commit(). It takes the database's write lock
+// at the start (SQLite: BEGIN IMMEDIATE; PostgreSQL: one transaction-level advisory lock shared by
+// every server on the database), so two writers never both read and then collide on their writes.
 class Transaction
 {
 public:

@@ -385,6 +385,13 @@ static SSL *acceptTls(SSL_CTX *ctx, socket_t sock, const GuardedHttpServer::Limi
     return nullptr;
 }
 
+bool GuardedHttpServer::widenListenQueue(int backlog)
+{
+    // listen() again on a listening socket only changes its queue.
+    const socket_t sock = svr_sock_;
+    return sock != INVALID_SOCKET && ::listen(sock, backlog) == 0;
+}
+
 bool GuardedHttpServer::process_and_close_socket(socket_t sock)
 {
     SSL *ssl = nullptr;
@@ -396,15 +403,20 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
     GuardedStream strm(sock, m_limits, ssl);
     std::size_t count = std::max<std::size_t>(m_limits.keepAliveMaxCount, 1);
     bool ret = false;
+    bool answered = false;
     while (svr_sock_ != INVALID_SOCKET && count > 0) {
         // Wait for the next request in short steps, so that stop() is not held up by idle clients.
         if (!strm.readAhead()) {
             const auto idleSince = Clock::now();
             const auto idleUntil = idleSince + std::chrono::seconds(m_limits.keepAliveTimeoutSec);
+            // While others wait for a worker: a client that keeps calling sends its next request
+            // within a few milliseconds; a new connection's first request follows the connect at
+            // once, but a busy machine (or a balancer) may take longer to send it, and dropping it
+            // unanswered would fail a call that was never idle.
+            const auto yieldAfter = answered ? std::chrono::milliseconds(20) : std::chrono::milliseconds(1000);
             int ready = 0;
             while (ready == 0 && svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil) {
-                // A client that keeps calling sends its next request within a few milliseconds.
-                if (*m_waiting > 0 && Clock::now() - idleSince >= std::chrono::milliseconds(20))
+                if (*m_waiting > 0 && Clock::now() - idleSince >= yieldAfter)
                     break;
                 ready = waitFor(sock, POLLIN, *m_waiting > 0 ? 5 : 100);
             }
@@ -420,6 +432,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
             ret = false;
         if (!ret || connectionClosed || strm.closeAfter || strm.refusal != Refusal::None)
             break;
+        answered = true;
         --count;
     }
     if (ssl) {

@@ -60,6 +60,11 @@ public:
     void setLimits(const Limits &limits);
     const Limits &limits() const { return m_limits; }
 
+    // After binding: lets up to `backlog` connections wait to be accepted. cpp-httplib listens with
+    // a queue of 5; a balancer opening connections in bursts overflows it, and each connection
+    // dropped there is tried again by TCP only a second later.
+    bool widenListenQueue(int backlog = SOMAXCONN);
+
     // Why the request being handled on this thread could not be read whole (for the error handler).
     static Refusal lastRefusal();
     // The connection of the request being handled on this thread ends after its answer.

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <pthread.h>
 
+#include <arpa/inet.h>
+
 using namespace telmora::server;
 
 namespace {
@@ -108,10 +110,14 @@ int main(int argc, char *argv[])
                                       QStringLiteral("file"));
     const QCommandLineOption certOpt(QStringLiteral("cert"), QStringLiteral("Serve the methods over TLS with this PEM certificate chain."),
                                      QStringLiteral("file"));
+    const QCommandLineOption proxyOpt(QStringLiteral("trusted-proxy"),
+                                      QStringLiteral("A balancer in front: on its connections the client's address (for the "
+                                                     "failed sign-in limit) is the last one in X-Forwarded-For. May be repeated."),
+                                      QStringLiteral("address"));
     const QCommandLineOption keyOpt(QStringLiteral("key"), QStringLiteral("The PEM private key of --cert."), QStringLiteral("file"));
     parser.addOptions({certOpt, keyOpt, setupOpt, dbOpt, demoOpt, scaleOpt, portOpt, webOpt, hostOpt, workersOpt, readTimeoutOpt,
                        requestTimeoutOpt, writeTimeoutOpt, keepAliveOpt, keepAliveMaxOpt, quietOpt, registerOpt, accountOpt, limitOpt,
-                       windowOpt, smtpOpt, smtpIntervalOpt, mailFromOpt, mailToOpt, outboxOpt});
+                       windowOpt, smtpOpt, smtpIntervalOpt, mailFromOpt, mailToOpt, outboxOpt, proxyOpt});
     parser.process(app);
 
     if (!parser.isSet(dbOpt))
@@ -166,6 +172,19 @@ int main(int argc, char *argv[])
     const int smtpInterval = parser.value(smtpIntervalOpt).toInt(&ok);
     if (!ok || smtpInterval < 1 || smtpInterval > 86400)
         return fail(QStringLiteral("--smtp-interval must be from 1 to 86400 seconds"));
+    std::vector<std::string> trustedProxies;
+    for (const QString &a : parser.values(proxyOpt)) {
+        // In the form the server reports a peer's address in.
+        unsigned char bytes[sizeof(in6_addr)];
+        char text[INET6_ADDRSTRLEN];
+        const std::string address = a.trimmed().toStdString();
+        const int family = ::inet_pton(AF_INET, address.c_str(), bytes) == 1    ? AF_INET
+                           : ::inet_pton(AF_INET6, address.c_str(), bytes) == 1 ? AF_INET6
+                                                                                : 0;
+        if (!family || !::inet_ntop(family, bytes, text, sizeof text))
+            return fail(u"--trusted-proxy must be an IP address: " + a);
+        trustedProxies.emplace_back(text);
+    }
     if (parser.isSet(certOpt) != parser.isSet(keyOpt))
         return fail(QStringLiteral("--cert and --key go together"));
     QByteArray setup = WebSide::demoSetupScript();
@@ -212,6 +231,7 @@ int main(int argc, char *argv[])
         SignIn signIn(storage, sessions, limits);
         signIn.setSetup(remote::KurulumOzeti::hesapla(setup));
         MethodServer server(dispatcher, signIn, workers, !parser.isSet(quietOpt), timeouts);
+        server.setTrustedProxies(trustedProxies);
         if (parser.isSet(certOpt)) {
             std::string error;
             if (!server.setTls(parser.value(certOpt).toStdString(), parser.value(keyOpt).toStdString(), &error))

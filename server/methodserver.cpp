@@ -13,8 +13,11 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
+
+#include <arpa/inet.h>
 
 namespace telmora::server {
 
@@ -25,6 +28,7 @@ struct MethodServer::Private {
     GuardedHttpServer http;
     std::thread listener;
     int port = 0;
+    std::vector<std::string> trustedProxies;
 
     Private(Dispatcher &d, SignIn &s, bool l) : dispatcher(d), signIn(s), log(l) {}
 
@@ -38,6 +42,26 @@ struct MethodServer::Private {
         std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
     }
 };
+
+// The client's address: the peer's, or from a trusted balancer the one it appended to
+// X-Forwarded-For (whatever stands before it came from the client and may be made up).
+static std::string clientAddress(const httplib::Request &req, const std::vector<std::string> &trusted)
+{
+    if (std::find(trusted.begin(), trusted.end(), req.remote_addr) == trusted.end())
+        return req.remote_addr;
+    const std::size_t headers = req.get_header_value_count("X-Forwarded-For");
+    if (headers == 0)
+        return req.remote_addr;
+    std::string last = req.get_header_value("X-Forwarded-For", headers - 1);
+    if (const std::size_t comma = last.rfind(','); comma != std::string::npos)
+        last.erase(0, comma + 1);
+    const std::size_t from = last.find_first_not_of(" \t"), to = last.find_last_not_of(" \t");
+    last = from == std::string::npos ? std::string() : last.substr(from, to - from + 1);
+    unsigned char bytes[sizeof(in6_addr)];
+    if (::inet_pton(AF_INET, last.c_str(), bytes) != 1 && ::inet_pton(AF_INET6, last.c_str(), bytes) != 1)
+        return req.remote_addr;
+    return last;
+}
 
 static void setJson(httplib::Response &res, int status, const QByteArray &body)
 {
@@ -82,7 +106,8 @@ MethodServer::MethodServer(Dispatcher &dispatcher, SignIn &signIn, int workers, 
         QElapsedTimer timer;
         timer.start();
         try {
-            const SignIn::Outcome out = d->signIn.signIn(req.body, QString::fromStdString(req.remote_addr));
+            const SignIn::Outcome out =
+                d->signIn.signIn(req.body, QString::fromStdString(clientAddress(req, d->trustedProxies)));
             setJson(res, 200, out.answer.toJson());
             d->logLine("oturum/giris", timer.elapsed(), out.log);
         } catch (const WireError &e) {
@@ -153,6 +178,11 @@ bool MethodServer::setTls(const std::string &certFile, const std::string &keyFil
     return d->http.setTls(certFile, keyFile, error);
 }
 
+void MethodServer::setTrustedProxies(std::vector<std::string> addresses)
+{
+    d->trustedProxies = std::move(addresses);
+}
+
 bool MethodServer::listen(const std::string &host, int port)
 {
     if (port == 0) {
@@ -165,6 +195,8 @@ bool MethodServer::listen(const std::string &host, int port)
             return false;
         d->port = port;
     }
+    if (!d->http.widenListenQueue())
+        return false;
     d->listener = std::thread([this] { d->http.listen_after_bind(); });
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace telmora::server {
 
@@ -45,6 +46,10 @@ public:
 
     // Serves TLS (PEM certificate chain and key); before listen(). False with *error when unusable.
     bool setTls(const std::string &certFile, const std::string &keyFile, std::string *error);
+    // Failed sign-ins are counted per client address. Connections from these addresses (balancers
+    // in front) name the client in X-Forwarded-For: the address the balancer appended last is taken
+    // instead of theirs. Before listen().
+    void setTrustedProxies(std::vector<std::string> addresses);
     bool listen(const std::string &host, int port); // port 0 picks a free port
     int port() const;
     void stop();

@@ -176,10 +176,18 @@ public:
     {
         return std::make_unique<PgStatement>(*this, sql);
     }
-    void execScript(const char *sql) override { check(PQexec(m_conn, sql), "script"); }
+    void execScript(const char *sql) override
+    {
+        if (PGresult *res = check(PQexec(m_conn, sql), "script"))
+            PQclear(res);
+    }
     qint64 lastInsertId() override { return m_lastId; }
     int changes() const override { return m_changes; }
-    void begin() override { execScript("BEGIN ISOLATION LEVEL SERIALIZABLE"); }
+    // One writer at a time on the database, as SQLite's BEGIN IMMEDIATE: every server on it takes
+    // the same transaction lock first, so a write reads what every earlier one committed (each
+    // statement sees the latest commits under READ COMMITTED) and none is refused for a conflict.
+    // Readers outside write transactions are not held up.
+    void begin() override { execScript("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(72617)"); }
     void commit() override
     {
         syncKeys();

@@ -259,8 +259,16 @@ std::vector<Case> cases()
     v.push_back({"500 with a Turkish text", Call::Table, status(500, R"({"error":"Veritabanına ulaşılamıyor"})"),
                  Fails::Server, u"Veritabanına ulaşılamıyor"_s});
     v.push_back({"500 without a body", Call::Table, status(500, ""), Fails::Server, http500});
-    v.push_back({"503 with an HTML page", Call::Table, status(503, "<html>Service Unavailable</html>"), Fails::Server,
-                 u"Sunucu hatası (HTTP 503)"_s});
+    // A balancer's own pages: the server behind it died or none is up, as good as a dropped connection.
+    const QString balancer = u"Sunucuyla bağlantı kesildi: aradaki dağıtıcı"_s;
+    v.push_back({"503 with an HTML page", Call::Table, status(503, "<html>Service Unavailable</html>"), Fails::Connection,
+                 balancer});
+    v.push_back({"502 with an HTML page", Call::Table, status(502, "<html>Bad Gateway</html>"), Fails::Connection, balancer});
+    v.push_back({"504 without a body", Call::Table, status(504, ""), Fails::Connection, balancer});
+    v.push_back({"503 with the server's own text", Call::Table, status(503, R"({"error":"Veritabanı meşgul"})"),
+                 Fails::Server, u"Veritabanı meşgul"_s});
+    v.push_back({"502 with an empty error text", Call::Table, status(502, R"({"error":""})"), Fails::Server,
+                 u"Sunucu hatası (HTTP 502)"_s});
     v.push_back({"404 with an empty error text", Call::Table, status(404, R"({"error":"  "})"), Fails::Server,
                  u"Sunucu hatası (HTTP 404)"_s});
     v.push_back({"400 with an error text of 200000 characters", Call::Table,

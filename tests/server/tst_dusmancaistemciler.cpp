@@ -282,6 +282,27 @@ private Q_SLOTS:
         QVERIFY(closed >= 1);
     }
 
+    // New connections that send their first request a little after connecting, while another call
+    // waits for a worker: they are not idle kept-alive ones and are answered, as is the waiting call.
+    void newConnectionsSlowToSend_answeredWhileOthersWait()
+    {
+        const QByteArray body = echoBody(3);
+        std::vector<std::unique_ptr<RawClient>> late;
+        for (int i = 0; i < 2; ++i) {
+            late.push_back(std::make_unique<RawClient>(port()));
+            QVERIFY(late.back()->connected());
+        }
+        QTest::qWait(50);
+        RawClient waiting(port());
+        QVERIFY(waiting.send(head("POST", body.size()) + body));
+        QTest::qWait(150);
+        for (auto &c : late)
+            QVERIFY(c->send(head("POST", body.size()) + body));
+        for (auto &c : late)
+            QCOMPARE(statusOf(c->receiveAnswer()), 200);
+        QCOMPARE(statusOf(waiting.receiveAnswer()), 200);
+    }
+
     void keepAliveMax_endsTheConnection()
     {
         RawClient c(port());

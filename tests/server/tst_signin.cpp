@@ -29,7 +29,8 @@ constexpr int kWindowSeconds = 8;   // the server's --signin-window here
 
 // A sign-in sent from another loopback address (failures count per remote address), over a plain
 // socket bound to that address.
-QJsonObject signInFrom(const char *source, int port, const QString &ws, const QString &user, const QString &password)
+QJsonObject signInFrom(const char *source, int port, const QString &ws, const QString &user, const QString &password,
+                       const QByteArray &extraHeaders = {})
 {
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("istasyon"), ws},
                                                       {QStringLiteral("adi"), user},
@@ -37,7 +38,7 @@ QJsonObject signInFrom(const char *source, int port, const QString &ws, const QS
                                                       {QStringLiteral("surum"), 3}})
                                 .toJson(QJsonDocument::Compact);
     const QByteArray request = "POST /datasnap/rest/oturum/giris HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                               "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                               "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in from{};
     from.sin_family = AF_INET;
@@ -81,8 +82,13 @@ class TestSignIn : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(m_server.start(true, {QStringLiteral("--signin-window"), QString::number(kWindowSeconds)}),
+        QVERIFY2(m_server.start(true, {QStringLiteral("--signin-window"), QString::number(kWindowSeconds),
+                                       QStringLiteral("--trusted-proxy"), QStringLiteral("127.0.0.7")}),
                  qPrintable(m_server.errorString()));
+        // Workstations of MUSTERI for the balancer's cases, so that no other case's counts meet them.
+        run("INSERT INTO istasyon (bilgisayarid, kullanici) SELECT 'VEKIL-' || n, sirano FROM kullanici, "
+            "(SELECT 1 AS n UNION SELECT 2 UNION SELECT 3 UNION SELECT 4 UNION SELECT 5 UNION SELECT 6 UNION SELECT 7 "
+            "UNION SELECT 8) AS sayilar WHERE adi = 'MUSTERI'");
     }
 
     // What the login acts on, in its order: the version first (even with a wrong password), then
@@ -268,12 +274,41 @@ private Q_SLOTS:
         }
         QVERIFY2(secondPort > 0, second.readAllStandardError().constData());
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(signInFrom("127.0.0.7", i % 2 ? secondPort : port(), u"DEMO-PASIF"_s, u"PASIF"_s, u"TAHMIN"_s)
+            QCOMPARE(signInFrom("127.0.0.11", i % 2 ? secondPort : port(), u"DEMO-PASIF"_s, u"PASIF"_s, u"TAHMIN"_s)
                          .value(u"sifredogru"_s).toBool(), false);
         for (int p : {port(), secondPort})
-            QVERIFY(signInFrom("127.0.0.8", p, u"DEMO-PASIF"_s, u"PASIF"_s, u"PASIF1"_s).value(u"bekle"_s).toInt() > 0);
+            QVERIFY(signInFrom("127.0.0.12", p, u"DEMO-PASIF"_s, u"PASIF"_s, u"PASIF1"_s).value(u"bekle"_s).toInt() > 0);
         second.terminate();
         QVERIFY(second.waitForFinished(10000));
+    }
+
+    // Behind a balancer (--trusted-proxy 127.0.0.7) failures count per address the balancer appended
+    // to X-Forwarded-For, not per the balancer's own address; what a client wrote there before it,
+    // or sends without the balancer, counts for nothing.
+    void failures_countedPerForwardedAddress()
+    {
+        const auto failFrom = [&](const char *source, const QByteArray &forwarded, int ws) {
+            return signInFrom(source, port(), u"VEKIL-"_s + QString::number(ws), u"MUSTERI"_s, u"TAHMIN"_s,
+                              "X-Forwarded-For: " + forwarded + "\r\n");
+        };
+        const auto tokenFrom = [&](const char *source, const QByteArray &forwarded, int ws) {
+            return signInFrom(source, port(), u"VEKIL-"_s + QString::number(ws), u"MUSTERI"_s, u"MUSTERI1"_s,
+                              "X-Forwarded-For: " + forwarded + "\r\n")
+                .value(u"token"_s)
+                .toString();
+        };
+        for (int ws = 1; ws <= 5; ++ws)
+            QCOMPARE(failFrom("127.0.0.7", "10.1.1." + QByteArray::number(ws) + ", 10.0.0.1", ws).value(u"sifredogru"_s).toBool(),
+                     false);
+        // 10.0.0.1 is held up, whatever it claims before; another client of the balancer is not.
+        QVERIFY(tokenFrom("127.0.0.7", "10.0.0.1", 6).isEmpty());
+        QVERIFY(tokenFrom("127.0.0.7", "10.0.0.2, 10.0.0.1", 6).isEmpty());
+        QVERIFY(!tokenFrom("127.0.0.7", "10.0.0.1, 10.0.0.2", 6).isEmpty());
+        // A peer that is not the balancer is counted by its own address: its header changes nothing.
+        for (int ws = 1; ws <= 5; ++ws)
+            QCOMPARE(failFrom("127.0.0.8", "10.2.2." + QByteArray::number(ws), ws).value(u"sifredogru"_s).toBool(), false);
+        QVERIFY(tokenFrom("127.0.0.8", "10.2.2.9", 7).isEmpty());
+        QVERIFY(!tokenFrom("127.0.0.7", "127.0.0.9", 8).isEmpty());
     }
 
     // A successful sign-in clears the count: four failures, a success, four more, and the right

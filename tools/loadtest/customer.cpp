@@ -49,20 +49,40 @@ void LoadCustomer::fault(const QString &text)
     m_faults << QStringLiteral("customer %1: %2").arg(m_bilgi.FCARINO).arg(text);
 }
 
-template <typename F> LoadCustomer::Outcome LoadCustomer::call(F &&f)
+const char *LoadCustomer::kindName(Kind k)
+{
+    static const char *const names[KindCount] = {"search", "add", "change", "delete", "selection", "order", "basket read"};
+    return names[k];
+}
+
+std::atomic<qint64> LoadCustomer::s_answered{0};
+
+void LoadCustomer::answered(Kind kind, qint64 ns)
+{
+    s_answered.fetch_add(1, std::memory_order_relaxed);
+    const qint32 us = qint32(std::min<qint64>(ns / 1000, INT32_MAX));
+    m_counts.latencyUs.push_back(us);
+    m_counts.latencyUsByKind[kind].push_back(us);
+}
+
+template <typename F> LoadCustomer::Outcome LoadCustomer::call(Kind kind, F &&f)
 {
     QElapsedTimer clock;
     clock.start();
     try {
+        m_connection.open();
         TServerMethods1Client client(&m_connection);
         f(client);
-        m_counts.latencyUs.push_back(qint32(std::min<qint64>(clock.nsecsElapsed() / 1000, INT32_MAX)));
+        answered(kind, clock.nsecsElapsed());
         return Outcome::Done;
     } catch (const ServerError &e) {
-        m_counts.latencyUs.push_back(qint32(std::min<qint64>(clock.nsecsElapsed() / 1000, INT32_MAX)));
+        answered(kind, clock.nsecsElapsed());
+        m_refusal = e.message();
         return Outcome::Refused;
     } catch (const RemoteError &) {
+        // A dropped connection, or the balancer's word that the server behind it died.
         m_connection.close();
+        ++m_counts.unansweredByKind[kind];
         return Outcome::Unanswered;
     }
 }
@@ -76,10 +96,13 @@ bool LoadCustomer::readBasket(Basket *out, std::map<qint32, qint32> *lineNos, co
             afterStop.start();
         if (afterStop.isValid() && afterStop.hasExpired(kSettleAfterStopMs))
             return false;
+        QElapsedTimer clock;
+        clock.start();
         try {
             m_connection.open();
             TServerMethods1Client client(&m_connection);
             const std::unique_ptr<ClientDataSet> set = client.SepetVer2(m_bilgi.FCARINO);
+            answered(ReadCall, clock.nsecsElapsed());
             ++m_counts.reads;
             const int stokF = set->fieldIndex(QStringLiteral("STOKNO")), miktarF = set->fieldIndex(QStringLiteral("MIKTAR"));
             const int secF = set->fieldIndex(QStringLiteral("SEC")), siraF = set->fieldIndex(QStringLiteral("SIRANO"));
@@ -101,6 +124,7 @@ bool LoadCustomer::readBasket(Basket *out, std::map<qint32, qint32> *lineNos, co
             return false;
         } catch (const RemoteError &) {
             m_connection.close();
+            ++m_counts.unansweredByKind[ReadCall];
             if (!waitForServer)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -131,6 +155,28 @@ void LoadCustomer::settle(const QString &what, const Basket &before, const Baske
     }
 }
 
+void LoadCustomer::search(const std::atomic_bool &stop)
+{
+    const QString text = m_choices.searches[std::size_t(m_random() % std::size_t(m_choices.searches.size()))];
+    int rows = -1;
+    const Outcome outcome = call(SearchCall, [&](TServerMethods1Client &c) {
+        rows = c.StokAraGetir(text, OturumKopyasi(m_bilgi))->rowCount();
+    });
+    if (outcome == Outcome::Refused) {
+        fault(QStringLiteral("the search for \"%1\" refused by the server: %2").arg(text, m_refusal));
+    } else if (outcome == Outcome::Done && rows <= 0) {
+        // Every text is taken from an item of the catalogue.
+        fault(QStringLiteral("the search for \"%1\" found nothing").arg(text));
+    } else if (outcome == Outcome::Unanswered) {
+        // Wait for a server again; the basket must be as the calls left it.
+        Basket now;
+        if (readBasket(&now, &m_lineNos, stop, true) && !(now == m_basket)) {
+            fault(QStringLiteral("after an unanswered search the basket is %1, expected %2").arg(describe(now), describe(m_basket)));
+            m_basket = now;
+        }
+    }
+}
+
 void LoadCustomer::run(const std::atomic_bool &stop)
 {
     if (!readBasket(&m_basket, &m_lineNos, stop, true))
@@ -138,6 +184,10 @@ void LoadCustomer::run(const std::atomic_bool &stop)
     std::uniform_int_distribution<int> percent(0, 99), quantity(1, 9);
     const qint32 carino = m_bilgi.FCARINO;
     while (!stop) {
+        if (!m_choices.searches.isEmpty() && percent(m_random) < m_choices.searchPercent) {
+            search(stop);
+            continue;
+        }
         const Basket before = m_basket;
         Basket ifDone = before;
         std::vector<qint32> held;
@@ -150,11 +200,13 @@ void LoadCustomer::run(const std::atomic_bool &stop)
             p = 0;   // nothing to change yet: add
 
         QString what;
+        Kind kind = AddCall;
         Outcome outcome;
         bool resultRight = true;
         std::optional<Order> order;
         if (p < 40 || held.size() < 2) {
             what = QStringLiteral("add");
+            kind = AddCall;
             const qint32 stokno = m_choices.stock[std::size_t(m_random() % m_choices.stock.size())];
             const double q = quantity(m_random);
             Line &l = ifDone[stokno];
@@ -162,40 +214,44 @@ void LoadCustomer::run(const std::atomic_bool &stop)
             if (!before.count(stokno))
                 l.sec = 1;
             qint32 r = -1;
-            outcome = call([&](TServerMethods1Client &c) {
+            outcome = call(kind, [&](TServerMethods1Client &c) {
                 r = c.SepetEkle2(OturumKopyasi(m_bilgi), carino, stokno, QString(), QString(), q, 20, 1, 0, m_bilgi.FSirano, 0,
                                  0, 0, 0);
             });
             resultRight = r == 1;
         } else if (p < 60) {
             what = QStringLiteral("change");
+            kind = ChangeCall;
             double q = quantity(m_random);
             if (q == before.at(anyHeld).miktar)
                 q += 10;
             ifDone[anyHeld].miktar = q;
             qint32 r = -1;
-            outcome = call([&](TServerMethods1Client &c) {
+            outcome = call(kind, [&](TServerMethods1Client &c) {
                 r = c.SepetGuncelle2(OturumKopyasi(m_bilgi), carino, anyHeld, QString(), QString(), q, 20, 1, 0,
                                      m_bilgi.FSirano, lineNo, 0, 0, 0);
             });
             resultRight = r == 1;
         } else if (p < 72) {
             what = QStringLiteral("delete");
+            kind = DeleteCall;
             ifDone.erase(anyHeld);
             qint32 r = -1;
-            outcome = call([&](TServerMethods1Client &c) { r = c.SepetSatirSil(OturumKopyasi(m_bilgi), lineNo, QString()); });
+            outcome = call(kind, [&](TServerMethods1Client &c) { r = c.SepetSatirSil(OturumKopyasi(m_bilgi), lineNo, QString()); });
             resultRight = r == 1;
         } else if (p < 88) {
             what = QStringLiteral("selection");
+            kind = SelectionCall;
             ifDone[anyHeld].sec = before.at(anyHeld).sec ? 0 : 1;
-            outcome = call([&](TServerMethods1Client &c) { c.SepetSecimGuncelle(lineNo, ifDone[anyHeld].sec); });
+            outcome = call(kind, [&](TServerMethods1Client &c) { c.SepetSecimGuncelle(lineNo, ifDone[anyHeld].sec); });
         } else {
             what = QStringLiteral("order");
+            kind = OrderCall;
             order = selected(before);
             for (const auto &[stokno, q] : *order)
                 ifDone.erase(stokno);
             bool r = false;
-            outcome = call([&](TServerMethods1Client &c) {
+            outcome = call(kind, [&](TServerMethods1Client &c) {
                 r = c.SiparisKaydet(OturumKopyasi(m_bilgi), carino, m_choices.teslim, m_choices.kargo,
                                     QStringLiteral("Yük testi"), m_bilgi.FSirano, m_choices.firma);
             });
@@ -216,7 +272,7 @@ void LoadCustomer::run(const std::atomic_bool &stop)
             }
             break;
         case Outcome::Refused:
-            fault(QStringLiteral("%1 refused by the server").arg(what));
+            fault(QStringLiteral("%1 refused by the server: %2").arg(what, m_refusal));
             settle(what, before, ifDone, order ? &*order : nullptr, stop);
             break;
         case Outcome::Unanswered:
