@@ -51,6 +51,15 @@ QApplication &application()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     application();
+    // A screen between one megapixel and the limit is decoded by the same code as a small one, but
+    // each of its frame buffers costs the sanitized allocator milliseconds: such inputs would bring
+    // the run down to some 70 inputs a second. They are left to the hostile-answer tests' seeds;
+    // a screen over the limit is still fed in (it is refused from the header, cheaply).
+    if (size >= 10) {
+        const qint64 screen = qint64(data[6] | data[7] << 8) * (data[8] | data[9] << 8);
+        if (screen > 1024 * 1024 && screen <= MaxAnimationPixels)
+            return 0;
+    }
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     GifAnimator a;
     a.setAnimated(false);

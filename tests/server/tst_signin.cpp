@@ -263,6 +263,7 @@ private Q_SLOTS:
         second.start(QStringLiteral(TELMORA_SERVER_BIN),
                      {u"--db"_s, m_server.databasePath(), u"--host"_s, u"127.0.0.1"_s, u"--port"_s, u"0"_s,
                       u"--signin-window"_s, QString::number(kWindowSeconds)});
+        QVERIFY(second.waitForStarted(10000));
         QByteArray out;
         int secondPort = 0;
         for (int i = 0; i < 300 && secondPort == 0 && second.state() == QProcess::Running; ++i) {
