@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -438,7 +439,10 @@ qint64 PgStatement::int64(int col) const
         return 0;
     // A decimal (numeric sums, floats): truncated as SQLite's integer reading does.
     const double d = real(col);
-    return std::isfinite(d) ? qint64(d) : 0;
+    if (!std::isfinite(d))
+        return 0;
+    constexpr double limit = 9.2e18;   // within qint64, whose cast would overflow beyond
+    return qint64(std::clamp(d, -limit, limit));
 }
 
 double PgStatement::real(int col) const
