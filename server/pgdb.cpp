@@ -181,6 +181,17 @@ public:
     {
         if (PGresult *res = check(PQexec(m_conn, sql), "script"))
             PQclear(res);
+        // A script's inserts may carry explicit keys: their tables' sequences are moved past them.
+        static const std::regex insertRe(R"(\bINSERT\s+INTO\s+([A-Za-z_][A-Za-z0-9_]*))", std::regex::icase);
+        const std::string text(sql);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), insertRe); it != std::sregex_iterator(); ++it) {
+            std::string table = (*it)[1].str();
+            for (char &c : table)
+                c = char(std::tolower(uchar(c)));
+            m_unsyncedKeys.insert(table);
+        }
+        if (!m_unsyncedKeys.empty() && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+            syncKeys();
     }
     qint64 lastInsertId() override { return m_lastId; }
     int changes() const override { return m_changes; }
@@ -233,7 +244,7 @@ public:
                 m_lastId = std::strtoll(PQgetvalue(res, n - 1, 0), nullptr, 10);
             if (explicitKey && n > 0) {
                 m_unsyncedKeys.insert(table);
-                if (PQtransactionStatus(m_conn) != PQTRANS_INTRANS)
+                if (PQtransactionStatus(m_conn) == PQTRANS_IDLE)
                     syncKeys();
             }
         }
@@ -269,9 +280,10 @@ private:
             const std::string &key = keyColumn(table);
             if (key.empty())
                 continue;
+            // An empty table starts again at 1, as SQLite's keys do.
+            const std::string max = "(SELECT MAX(" + quoteIdent(key) + ") FROM " + quoteIdent(table) + ")";
             const std::string sql = "SELECT setval(pg_get_serial_sequence('" + table + "', '" + key + "'), "
-                                    "GREATEST((SELECT COALESCE(MAX(" + quoteIdent(key) + "), 0) FROM " +
-                                    quoteIdent(table) + "), 1))";
+                                    "COALESCE(" + max + ", 1), " + max + " IS NOT NULL)";
             PGresult *res = check(PQexec(m_conn, sql.c_str()), "key sequence");
             if (res)
                 PQclear(res);

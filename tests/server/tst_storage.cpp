@@ -3,6 +3,7 @@
 
 #include "common/testdatabase.h"
 #include "server/database.h"
+#include "server/pgdb.h"
 #include "server/storage.h"
 
 #include <QFile>
@@ -64,6 +65,65 @@ private Q_SLOTS:
         Statement sel(*m_db, "SELECT name FROM t WHERE name = ?");
         sel.bind(1, QStringLiteral("x'); DROP TABLE t; --"));
         QVERIFY(sel.step());
+    }
+
+    // SQLite's parameters as PostgreSQL numbers them: gaps closed, quotes and comments untouched.
+    void parameters_translatedForPostgreSql_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QList<int>>("slots");
+        QTest::newRow("bare") << "SELECT ? + ?" << "SELECT $1 + $2" << QList<int>{1, 2};
+        QTest::newRow("numbered, reused") << "WHERE a = ?1 OR b = ?1 AND c = ?2" << "WHERE a = $1 OR b = $1 AND c = $2"
+                                          << QList<int>{1, 2};
+        QTest::newRow("gap closed") << "WHERE k = ?11 LIMIT ?12" << "WHERE k = $1 LIMIT $2"
+                                    << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2};
+        QTest::newRow("bare after numbered") << "VALUES (?3, ?)" << "VALUES ($1, $2)" << QList<int>{0, 0, 1, 2};
+        QTest::newRow("quoted text") << "WHERE a = '?' AND b = \"x?\" AND c = ?" << "WHERE a = '?' AND b = \"x?\" AND c = $1"
+                                     << QList<int>{1};
+        QTest::newRow("comment") << "SELECT ? -- why?\nFROM t" << "SELECT $1 -- why?\nFROM t" << QList<int>{1};
+        QTest::newRow("unclosed quote") << "SELECT 'it?" << "SELECT 'it?" << QList<int>{};
+    }
+    void parameters_translatedForPostgreSql()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QFETCH(QList<int>, slots);
+        std::vector<int> got;
+        QCOMPARE(QString::fromStdString(postgreSqlParameters(sql.toStdString(), &got)), expected);
+        QCOMPARE(QList<int>(got.begin(), got.end()), slots);
+    }
+
+    // The key of the row just inserted, and keys the engine numbers after rows with explicit keys,
+    // outside a transaction and inside one.
+    void lastInsertId_followsExplicitKeys()
+    {
+        Statement ins(*m_db, "INSERT INTO t (name) VALUES (?)");
+        ins.bind(1, "a");
+        ins.run();
+        QCOMPARE(m_db->lastInsertId(), qint64(1));
+        QCOMPARE(m_db->changes(), 1);
+        m_db->execScript("INSERT INTO t (id, name) VALUES (50, 'explicit')");
+        ins.reset();
+        ins.bind(1, "b");
+        ins.run();
+        QCOMPARE(m_db->lastInsertId(), qint64(51));
+        {
+            Transaction tx(*m_db);
+            Statement explicitKey(*m_db, "INSERT INTO t (id, name) VALUES (?, ?)");
+            explicitKey.bind(1, qint64(70)).bind(2, "in a transaction");
+            explicitKey.run();
+            QCOMPARE(m_db->lastInsertId(), qint64(70));
+            tx.commit();
+        }
+        ins.reset();
+        ins.bind(1, "c");
+        ins.run();
+        QCOMPARE(m_db->lastInsertId(), qint64(71));
+        Statement up(*m_db, "UPDATE t SET price = 1 WHERE id > ?");
+        up.bind(1, qint64(40));
+        up.run();
+        QCOMPARE(m_db->changes(), 4);
     }
 
     void reset_reusesThePreparedStatement()
