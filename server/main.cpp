@@ -55,8 +55,10 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Telmora B2B reference wholesaler server"));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("SQLite database file (created when missing)."),
-                                   QStringLiteral("file"));
+    const QCommandLineOption dbOpt(QStringLiteral("db"),
+                                   QStringLiteral("SQLite database file (created when missing), or a PostgreSQL database "
+                                                  "as postgresql://user@host:port/dbname (schema created when empty)."),
+                                   QStringLiteral("file|uri"));
     const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Fill demo data into an empty database."));
     const QCommandLineOption scaleOpt(QStringLiteral("scale"), QStringLiteral("Catalogue size multiplier for --demo (20,000 items each)."),
                                       QStringLiteral("n"), QStringLiteral("1"));
@@ -121,7 +123,7 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     if (!parser.isSet(dbOpt))
-        return fail(QStringLiteral("--db FILE is required"));
+        return fail(QStringLiteral("--db FILE or --db postgresql://... is required"));
     bool ok = false;
     const int scale = parser.value(scaleOpt).toInt(&ok);
     if (!ok || scale < 1 || scale > 1000)
