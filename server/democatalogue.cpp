@@ -181,7 +181,8 @@ public:
     {
         try {
             if (m_db.isPostgreSql()) {
-                m_db.execScript("RESET synchronous_commit; RESET maintenance_work_mem");
+                // The planner's figures for the tables just filled, before the first search.
+                m_db.execScript("RESET synchronous_commit; RESET maintenance_work_mem; ANALYZE");
                 return;
             }
             m_db.execScript("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL; "
