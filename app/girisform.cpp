@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QImage>
+#include <QPaintEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -48,40 +49,47 @@ Tgirisform::MasaAcici &masaAcici()
     return a;
 }
 
-QPixmap arkaPlan(QSize boy)
+// The window's background ("Image1"): a vertical gradient, the logo on a light card and the
+// program's name, painted straight into the window (no full-size picture of its own to fill first).
+class ArkaPlan : public QWidget
 {
-    QPixmap pm(boy);
-    QPainter p(&pm);
-    // A vertical gradient: drawn once into a one-pixel column, then stretched across.
-    QImage serit(1, boy.height(), QImage::Format_RGB32);
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
     {
-        QPainter sp(&serit);
-        QLinearGradient g(0, 0, 0, boy.height());
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
         g.setColorAt(0, QColor(24, 56, 102));
         g.setColorAt(0.45, QColor(52, 104, 168));
         g.setColorAt(1, QColor(226, 234, 241));
-        sp.fillRect(serit.rect(), g);
+        p.fillRect(rect(), g);
+        const QSize ls = m_logo.defaultSize().scaled(220, 110, Qt::KeepAspectRatio);
+        const QRectF yer((width() - ls.width()) / 2.0, 36, ls.width(), ls.height());
+        // The busy animation below repaints only its own corner.
+        if (m_logo.isValid() && event->rect().intersects(yer.adjusted(-14, -8, 14, 8).toAlignedRect())) {
+            // The logo's dark lettering sits on a light card, not on the dark blue.
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 235));
+            p.drawRoundedRect(yer.adjusted(-14, -8, 14, 8), 10, 10);
+            m_logo.render(&p, yer);
+        }
+        const QRect baslik(0, 156, width(), 30);
+        if (event->rect().intersects(baslik)) {
+            p.setPen(Qt::white);
+            QFont f(u"Tahoma"_s);
+            f.setPixelSize(20);
+            f.setBold(true);
+            p.setFont(f);
+            p.drawText(baslik, Qt::AlignCenter, u"Telmora Otomotiv B2B"_s);
+        }
     }
-    p.drawImage(pm.rect(), serit);
-    QSvgRenderer logo(u":/icons/logo.svg"_s);
-    if (logo.isValid()) {
-        QSize ls = logo.defaultSize().scaled(220, 110, Qt::KeepAspectRatio);
-        const QRectF yer((boy.width() - ls.width()) / 2.0, 36, ls.width(), ls.height());
-        // The logo's dark lettering sits on a light card, not on the dark blue.
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 235));
-        p.drawRoundedRect(yer.adjusted(-14, -8, 14, 8), 10, 10);
-        logo.render(&p, yer);
-    }
-    p.setPen(Qt::white);
-    QFont f(u"Tahoma"_s);
-    f.setPixelSize(20);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 156, boy.width(), 30), Qt::AlignCenter, u"Telmora Otomotiv B2B"_s);
-    return pm;
-}
+
+private:
+    QSvgRenderer m_logo{u":/icons/logo.svg"_s};
+};
 
 QString hataMetni(const std::exception_ptr &e)
 {
@@ -123,10 +131,9 @@ Tgirisform::Tgirisform(Oturum *oturum, QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(368, 550);
 
-    m_resim = new QLabel(this);
+    m_resim = new ArkaPlan(this);
     m_resim->setObjectName(u"Image1"_s);
     m_resim->setGeometry(rect());
-    m_resim->setPixmap(arkaPlan(size()));
 
     auto *panel = new QWidget(this);
     panel->setObjectName(u"girispaneli"_s);

@@ -62,7 +62,7 @@ private:
     TSonucBilgisi *m_bilgim;
     std::shared_ptr<std::atomic_bool> m_iptal;   // stops a pending IP lookup when the window goes
 
-    QLabel *m_resim = nullptr;          // Image1
+    QWidget *m_resim = nullptr;         // Image1
     QCheckBox *m_hatirla = nullptr;     // benihatirla
     QLineEdit *m_adi = nullptr;
     QLineEdit *m_sifre = nullptr;

@@ -1,15 +1,20 @@
 #include "app/program.h"
 
 #include "app/application.h"
+#include "app/girisform.h"
 #include "app/gorunum.h"
 #include "app/tform1.h"
 #include "core/istasyon.h"
 
+#include <QEvent>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +29,38 @@ int istasyonNumarasiYaz()
 }
 
 } // namespace
+
+IlkBoyamadanSonra::IlkBoyamadanSonra(QWidget *pencere, std::function<void()> is)
+    : QObject(pencere), m_is(std::move(is))
+{
+    pencere->installEventFilter(this);
+}
+
+bool IlkBoyamadanSonra::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && m_is) {
+        watched->removeEventFilter(this);
+        // Queued: the paint this event starts reaches the screen first.
+        QTimer::singleShot(0, this, std::exchange(m_is, {}));
+    }
+    return false;
+}
+
+std::unique_ptr<TForm1> GirisVeAnaPencere(Oturum *oturum, bool *girildi)
+{
+    std::unique_ptr<TForm1> form;
+    const auto anaPencereyiKur = [&] {
+        if (!form)
+            form = std::make_unique<TForm1>(oturum);
+    };
+    {
+        Tgirisform giris(oturum);
+        new IlkBoyamadanSonra(&giris, anaPencereyiKur);
+        *girildi = giris.exec() == QDialog::Accepted;
+    }
+    anaPencereyiKur();
+    return form;
+}
 
 bool QtCevirileriniYukle(QCoreApplication &app)
 {
@@ -56,9 +93,10 @@ int TelmoraCalistir(int &argc, char **argv)
     if (!QtCevirileriniYukle(app))
         std::fprintf(stderr, "telmora: Qt's Turkish translation is not installed; its own texts stay in English\n");
     GorunumUygula(app);
-    TForm1 form;
-    if (!form.Baslat())
+    bool girildi = false;
+    const std::unique_ptr<TForm1> form = GirisVeAnaPencere(TForm1::OturumuHazirla(new Oturum), &girildi);
+    if (!form->GirisSonrasi(girildi))
         return 0;
-    form.showMaximized();
+    form->showMaximized();
     return app.exec();
 }

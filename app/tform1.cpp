@@ -96,8 +96,27 @@ QPixmap svgResim(const QString &yol, QSize boy)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_oturum(new Oturum(this))
+Oturum *TForm1::OturumuHazirla(Oturum *oturum)
 {
+    // Step 5: the session record with the workstation identity.
+    TSonucBilgisi &bilgi = oturum->sbilgi();
+    bilgi.FBilgiSayarAdi = BilgisayarAdiVer();
+    bilgi.FBilgisayarKullanici = KullaniciAdiVer();
+    bilgi.FIcip = IcIpVer();
+    bilgi.FBILGISAYARID = BilgisayarIdVer();
+    // Steps 6 and 7; an https address may name another port.
+    oturum->bagc().setPort(sunucuPortu);
+    KurulumAyarlari::ver().sunucuyaYonelt(oturum->bagc());
+    return oturum;
+}
+
+TForm1::TForm1(QWidget *parent) : TForm1(OturumuHazirla(new Oturum), parent)
+{
+}
+
+TForm1::TForm1(Oturum *oturum, QWidget *parent) : QMainWindow(parent), m_oturum(oturum)
+{
+    m_oturum->setParent(this);
     setObjectName(u"Form1"_s);
     // Start-up steps 1-4: fields, captions. The message font is the message dialog's own.
     _acilisadet = 0;
@@ -148,17 +167,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_oturum(new Oturum(this)
     setCentralWidget(merkez);
     menuyuKur();
 
-    // Step 5: the session record with the workstation identity.
-    TSonucBilgisi &bilgi = m_oturum->sbilgi();
-    bilgi.FBilgiSayarAdi = BilgisayarAdiVer();
-    bilgi.FBilgisayarKullanici = KullaniciAdiVer();
-    bilgi.FIcip = IcIpVer();
-    bilgi.FBILGISAYARID = BilgisayarIdVer();
-    // Steps 6 and 7.
-    const KurulumAyarlari ayar = KurulumAyarlari::ver();
-    m_oturum->bagc().setPort(sunucuPortu);
-    ayar.sunucuyaYonelt(m_oturum->bagc());   // an https address may name another port
-    findChild<QAction *>(u"httpwwworvantacom1"_s)->setText(ayar.webSitesi);
+    findChild<QAction *>(u"httpwwworvantacom1"_s)->setText(KurulumAyarlari::ver().webSitesi);
     baglantilariKur();
     // The search box has the focus when the window opens.
     m_araedit->setFocus();
@@ -620,12 +629,19 @@ void TForm1::resimleriCiz()
 
 bool TForm1::Baslat()
 {
+    bool girildi = false;
     {
         Tgirisform giris(m_oturum);
-        if (giris.exec() != QDialog::Accepted) {
-            Sonlandir();
-            return false;
-        }
+        girildi = giris.exec() == QDialog::Accepted;
+    }
+    return GirisSonrasi(girildi);
+}
+
+bool TForm1::GirisSonrasi(bool girildi)
+{
+    if (!girildi) {
+        Sonlandir();
+        return false;
     }
     if (sbilgi().FDisip.trimmed().isEmpty()) {
         Sonlandir();

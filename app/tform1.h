@@ -42,15 +42,24 @@ class TForm1 : public QMainWindow
     Q_OBJECT
 public:
     // Builds the frame and runs the start-up steps that need no user: the session record with
-    // the workstation identity, `bagc` at the configured host and port 9090, the web-site menu
-    // caption.
+    // the workstation identity, `bagc` at the configured host and port 9090 (OturumuHazirla), the
+    // web-site menu caption.
     explicit TForm1(QWidget *parent = nullptr);
+    // The same around a session prepared before it (the program shows the login on the session
+    // first and builds the window behind it); the window takes the session over.
+    explicit TForm1(Oturum *oturum, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // The rest of the start-up: the modal login, the checks that end the process, the
     // adaptation to the customer type and the start-up task. False when the process was ended
     // (only seen where the ending function is replaced).
     bool Baslat();
+    // Baslat after the login window has closed, accepted or not.
+    bool GirisSonrasi(bool girildi);
+
+    // Start-up steps 5-7 on a new session: the record's workstation identity, `bagc` at the
+    // configured host and port. Returns `oturum`.
+    static Oturum *OturumuHazirla(Oturum *oturum);
 
     // Applied once after the login; looks the named components up, so it applies to whatever
     // exists of them.

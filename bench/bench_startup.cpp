@@ -3,6 +3,8 @@
 // the child shows its window and reports its resident memory, which ends the timing, then exits.
 #include "app/application.h"
 #include "app/girisform.h"
+#include "app/gorunum.h"
+#include "app/program.h"
 #include "app/tform1.h"
 
 #include <benchmark/benchmark.h>
@@ -32,19 +34,34 @@ long rssKb()
     return 0;
 }
 
-int child(int argc, char **argv, bool telmora)
+enum class Mode { Bare, MainWindowFirst, LoginFirst };
+
+int child(int argc, char **argv, Mode mode)
 {
     Application app(argc, argv);
-    if (telmora) {
-        TForm1 form;
-        Tgirisform giris(form.oturum());
-        giris.show();
-        QCoreApplication::processEvents();
-    } else {
+    if (mode == Mode::Bare) {
         QMainWindow w;
         w.setWindowTitle(QStringLiteral("Telmora Otomotiv B2B Programı"));
         w.show();
         QCoreApplication::processEvents();
+    } else {
+        // As the program starts: Qt's translation and the look first.
+        QtCevirileriniYukle(app);
+        GorunumUygula(app);
+        if (mode == Mode::MainWindowFirst) {
+            // The earlier order: the whole main window, then the login on its session.
+            TForm1 form;
+            Tgirisform giris(form.oturum());
+            giris.show();
+            QCoreApplication::processEvents();
+        } else {
+            // The program's order: the login on the session alone (the main window is built
+            // behind it after its first paint, which is not start-up).
+            Oturum *oturum = TForm1::OturumuHazirla(new Oturum(&app));
+            Tgirisform giris(oturum);
+            giris.show();
+            QCoreApplication::processEvents();
+        }
     }
     std::printf("%ld\n", rssKb());
     std::fflush(stdout);
@@ -70,8 +87,10 @@ void run(benchmark::State &state, const char *mode)
 }
 
 void BM_BareQtWindow(benchmark::State &s) { run(s, "--child-bare"); }
+void BM_TelmoraMainWindowFirst(benchmark::State &s) { run(s, "--child-main-first"); }
 void BM_TelmoraLoginWindow(benchmark::State &s) { run(s, "--child-telmora"); }
 BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TelmoraMainWindowFirst)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TelmoraLoginWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Keeps the console output and each case's figures for the ratio.
@@ -95,9 +114,11 @@ public:
 int main(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--child-bare") == 0)
-        return child(argc, argv, false);
+        return child(argc, argv, Mode::Bare);
+    if (argc == 2 && std::strcmp(argv[1], "--child-main-first") == 0)
+        return child(argc, argv, Mode::MainWindowFirst);
     if (argc == 2 && std::strcmp(argv[1], "--child-telmora") == 0)
-        return child(argc, argv, true);
+        return child(argc, argv, Mode::LoginFirst);
     selfPath = argv[0];
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     benchmark::Initialize(&argc, argv);
@@ -110,6 +131,9 @@ int main(int argc, char **argv)
         const auto [ownMs, ownKb] = telmora->second;
         std::printf("\nLaunch to window shown, mean of the runs, side by side:\n");
         std::printf("  bare Qt window          %7.1f ms %7.1f MB\n", bareMs, bareKb / 1024);
+        if (const auto first = reporter.cases.find("BM_TelmoraMainWindowFirst"); first != reporter.cases.end())
+            std::printf("  main window, then login %7.1f ms %7.1f MB (%.2fx, the earlier order)\n", first->second.first,
+                        first->second.second / 1024, first->second.first / bareMs);
         std::printf("  Telmora, login window   %7.1f ms %7.1f MB\n", ownMs, ownKb / 1024);
         std::printf("  time ratio %.2fx (goal <= 1.3), memory %+.1f MB (goal <= +20 MB)\n", ownMs / bareMs,
                     (ownKb - bareKb) / 1024);

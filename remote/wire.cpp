@@ -6,6 +6,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
+
+#include <optional>
 
 namespace remote {
 
@@ -190,21 +193,30 @@ QByteArray encodeError(const QString &text)
     return out;
 }
 
-bool isErrorAnswer(std::string_view body)
+namespace {
+
+// The "error" member of a {"error": ...} body; none for any other body.
+std::optional<QJsonValue> errorMember(std::string_view body)
 {
     QJsonParseError pe{};
     const QJsonDocument doc =
         QJsonDocument::fromJson(QByteArray::fromRawData(body.data(), qsizetype(body.size())), &pe);
-    return pe.error == QJsonParseError::NoError && doc.isObject() && doc.object().contains(QLatin1String("error"));
+    if (pe.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().contains(QLatin1String("error")))
+        return std::nullopt;
+    return doc.object().value(QLatin1String("error"));
+}
+
+} // namespace
+
+bool isErrorAnswer(std::string_view body)
+{
+    return errorMember(body).has_value();
 }
 
 QString decodeError(std::string_view body, int httpStatus)
 {
-    QJsonParseError pe{};
-    const QJsonDocument doc =
-        QJsonDocument::fromJson(QByteArray::fromRawData(body.data(), qsizetype(body.size())), &pe);
-    if (pe.error == QJsonParseError::NoError && doc.isObject()) {
-        const QString text = doc.object().value(QLatin1String("error")).toString().trimmed();
+    if (const std::optional<QJsonValue> error = errorMember(body)) {
+        const QString text = error->toString().trimmed();
         // A message box cannot show a book: a longer text is cut.
         constexpr qsizetype maxLength = 2000;
         if (text.size() > maxLength) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <unordered_map>
@@ -22,14 +23,55 @@ constexpr Oid kInt8 = 20;
 constexpr Oid kFloat8 = 701;
 constexpr Oid kBytea = 17;
 
-bool isIdentChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+// A libpq result, cleared when it goes.
+struct PgClear {
+    void operator()(PGresult *r) const { PQclear(r); }
+};
+using PgResult = std::unique_ptr<PGresult, PgClear>;
 
 std::string quoteIdent(const std::string &name)
 {
     return '"' + name + '"';
+}
+
+std::string lowered(std::string s)
+{
+    for (char &c : s)
+        c = char(std::tolower(uchar(c)));
+    return s;
+}
+
+// libpq's messages end in a line break.
+std::string withoutTrailingBlanks(std::string s)
+{
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
+// An INSERT INTO of a statement or script: its table in lower case and its column list, if given.
+struct InsertInto {
+    std::string table;
+    std::string columns;
+};
+
+std::vector<InsertInto> insertsIn(const std::string &sql)
+{
+    static const std::regex re(R"(\bINSERT\s+INTO\s+([A-Za-z_][A-Za-z0-9_]*)\s*(\(([^)]*)\))?)", std::regex::icase);
+    std::vector<InsertInto> out;
+    for (auto it = std::sregex_iterator(sql.begin(), sql.end(), re); it != std::sregex_iterator(); ++it)
+        out.push_back({lowered((*it)[1].str()), (*it)[3].str()});
+    return out;
+}
+
+// Whether a column list names `column` (lower case).
+bool namesColumn(const std::string &columns, const std::string &column)
+{
+    static const std::regex ident(R"([A-Za-z_][A-Za-z0-9_]*)");
+    for (auto it = std::sregex_iterator(columns.begin(), columns.end(), ident); it != std::sregex_iterator(); ++it)
+        if (lowered(it->str()) == column)
+            return true;
+    return false;
 }
 
 class PgConnection;
@@ -88,14 +130,15 @@ public:
     }
     int columnCount() override;
     QString columnName(int col) override;
-    bool isNull(int col) const override { return !m_result || PQgetisnull(m_result, m_row, col); }
+    bool isNull(int col) const override { return !m_result || PQgetisnull(m_result.get(), m_row, col); }
     qint64 int64(int col) const override;
     double real(int col) const override;
     std::string_view textUtf8(int col) const override
     {
         if (isNull(col))
             return {};
-        return std::string_view(PQgetvalue(m_result, m_row, col), std::size_t(PQgetlength(m_result, m_row, col)));
+        return std::string_view(PQgetvalue(m_result.get(), m_row, col),
+                                std::size_t(PQgetlength(m_result.get(), m_row, col)));
     }
     QByteArray blob(int col) const override;
 
@@ -118,11 +161,10 @@ private:
         return m_values[slot - 1];
     }
     const std::string &preparedName();
+    PgResult describe();   // the prepared statement's columns
     void clearResult()
     {
-        if (m_result)
-            PQclear(m_result);
-        m_result = nullptr;
+        m_result.reset();
         m_row = -1;
     }
 
@@ -141,7 +183,7 @@ private:
     bool m_explicitKey = false;  // the insert names the key column itself
     std::map<std::string, std::string> m_prepared; // parameter types -> prepared name
     quint64 m_generation = 0;    // of the connection the names belong to
-    PGresult *m_result = nullptr;
+    PgResult m_result;
     int m_row = -1;
 };
 
@@ -153,9 +195,7 @@ public:
         const QByteArray u = uri.toUtf8();
         m_conn = PQconnectdb(u.constData());
         if (PQstatus(m_conn) != CONNECTION_OK) {
-            std::string msg = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(m_conn);
-            while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' '))
-                msg.pop_back();
+            const std::string msg = withoutTrailingBlanks(std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(m_conn));
             PQfinish(m_conn);
             m_conn = nullptr;
             throw SqlError(msg, 0, false, "08001");
@@ -179,17 +219,10 @@ public:
     }
     void execScript(const char *sql) override
     {
-        if (PGresult *res = check(PQexec(m_conn, sql), "script"))
-            PQclear(res);
+        check(PQexec(m_conn, sql), "script");
         // A script's inserts may carry explicit keys: their tables' sequences are moved past them.
-        static const std::regex insertRe(R"(\bINSERT\s+INTO\s+([A-Za-z_][A-Za-z0-9_]*))", std::regex::icase);
-        const std::string text(sql);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), insertRe); it != std::sregex_iterator(); ++it) {
-            std::string table = (*it)[1].str();
-            for (char &c : table)
-                c = char(std::tolower(uchar(c)));
-            m_unsyncedKeys.insert(table);
-        }
+        for (const InsertInto &insert : insertsIn(sql))
+            m_unsyncedKeys.insert(insert.table);
         if (!m_unsyncedKeys.empty() && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
             syncKeys();
     }
@@ -206,24 +239,21 @@ public:
         execScript("COMMIT");
     }
 
-    // Takes a result; throws its error (after which a lost connection is opened again, so the
-    // next call works).
-    PGresult *check(PGresult *res, const char *what)
+    // Takes a result: rows are returned, a command's result is dropped (null), an error is thrown
+    // (after which a lost connection is opened again, so the next call works).
+    PgResult check(PGresult *raw, const char *what)
     {
-        const ExecStatusType s = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-        if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
-            if (s == PGRES_COMMAND_OK)
-                PQclear(res), res = nullptr;
+        PgResult res(raw);
+        const ExecStatusType s = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
+        if (s == PGRES_TUPLES_OK)
             return res;
-        }
-        std::string msg = std::string(what) + ": ";
-        msg += res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn);
-        while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' '))
-            msg.pop_back();
-        const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+        if (s == PGRES_COMMAND_OK)
+            return nullptr;
+        const std::string msg = withoutTrailingBlanks(std::string(what) + ": "
+                                                      + (res ? PQresultErrorMessage(res.get()) : PQerrorMessage(m_conn)));
+        const char *state = res ? PQresultErrorField(res.get(), PG_DIAG_SQLSTATE) : nullptr;
         const std::string sqlState = state ? state : "08006";
-        if (res)
-            PQclear(res);
+        res.reset();
         if (PQstatus(m_conn) == CONNECTION_BAD) {
             PQreset(m_conn);
             ++m_generation; // prepared statements went with the old session
@@ -232,21 +262,19 @@ public:
         throw SqlError(msg, 0, retry, sqlState);
     }
 
-    void executed(PGresult *res, bool returnsKey, const std::string &table, bool explicitKey)
+    // An insert's RETURNING of its keys: the last one is lastInsertId(); explicit keys move the
+    // sequence.
+    void keysReturned(const PGresult *res, const std::string &table, bool explicitKey)
     {
-        if (!res) {
+        const int n = PQntuples(res);
+        m_changes = n;
+        if (n == 0)
             return;
-        }
-        if (returnsKey) {
-            const int n = PQntuples(res);
-            m_changes = n;
-            if (n > 0)
-                m_lastId = std::strtoll(PQgetvalue(res, n - 1, 0), nullptr, 10);
-            if (explicitKey && n > 0) {
-                m_unsyncedKeys.insert(table);
-                if (PQtransactionStatus(m_conn) == PQTRANS_IDLE)
-                    syncKeys();
-            }
+        m_lastId = std::strtoll(PQgetvalue(res, n - 1, 0), nullptr, 10);
+        if (explicitKey) {
+            m_unsyncedKeys.insert(table);
+            if (PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+                syncKeys();
         }
     }
     void setChanges(int n) { m_changes = n; }
@@ -258,16 +286,12 @@ public:
         if (it != m_keys.end())
             return it->second;
         const char *params[1] = {table.c_str()};
-        PGresult *res = check(PQexecParams(m_conn,
-                                           "SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass($1) "
-                                           "AND a.attidentity <> '' AND a.attnum > 0",
-                                           1, nullptr, params, nullptr, nullptr, 0),
-                              "key column");
-        std::string key;
-        if (res && PQntuples(res) == 1)
-            key = PQgetvalue(res, 0, 0);
-        if (res)
-            PQclear(res);
+        const PgResult res = check(PQexecParams(m_conn,
+                                                "SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass($1) "
+                                                "AND a.attidentity <> '' AND a.attnum > 0",
+                                                1, nullptr, params, nullptr, nullptr, 0),
+                                   "key column");
+        const std::string key = res && PQntuples(res.get()) == 1 ? PQgetvalue(res.get(), 0, 0) : "";
         return m_keys.emplace(table, key).first->second;
     }
 
@@ -284,9 +308,7 @@ private:
             const std::string max = "(SELECT MAX(" + quoteIdent(key) + ") FROM " + quoteIdent(table) + ")";
             const std::string sql = "SELECT setval(pg_get_serial_sequence('" + table + "', '" + key + "'), "
                                     "COALESCE(" + max + ", 1), " + max + " IS NOT NULL)";
-            PGresult *res = check(PQexec(m_conn, sql.c_str()), "key sequence");
-            if (res)
-                PQclear(res);
+            check(PQexec(m_conn, sql.c_str()), "key sequence");
         }
         m_unsyncedKeys.clear();
     }
@@ -312,34 +334,15 @@ PgStatement::PgStatement(PgConnection &conn, std::string_view sql) : m_conn(conn
     m_binary.assign(std::size_t(m_paramCount), 0);
 
     // An insert reports its row's key as SQLite's last_insert_rowid() would.
-    static const std::regex insertRe(R"(^\s*INSERT\s+INTO\s+([A-Za-z_][A-Za-z0-9_]*)\s*(\(([^)]*)\))?)",
-                                     std::regex::icase);
-    std::smatch m;
-    if (std::regex_search(m_sql, m, insertRe)) {
-        m_insertTable = m[1].str();
-        for (char &c : m_insertTable)
-            c = char(std::tolower(uchar(c)));
-        static const std::regex returningRe(R"(\bRETURNING\b)", std::regex::icase);
+    const std::vector<InsertInto> inserts = insertsIn(m_sql);
+    static const std::regex returningRe(R"(\bRETURNING\b)", std::regex::icase);
+    if (inserts.size() == 1 && !std::regex_search(m_sql, returningRe)) {
+        m_insertTable = inserts.front().table;
         const std::string &key = m_conn.keyColumn(m_insertTable);
-        if (!key.empty() && !std::regex_search(m_sql, returningRe)) {
+        if (!key.empty()) {
             m_pgSql += " RETURNING " + quoteIdent(key);
             m_returnsKey = true;
-            if (m[2].matched) {
-                const std::string cols = m[3].str();
-                for (std::size_t i = 0; i < cols.size();) {
-                    while (i < cols.size() && !isIdentChar(cols[i]))
-                        ++i;
-                    std::size_t j = i;
-                    while (j < cols.size() && isIdentChar(cols[j]))
-                        ++j;
-                    std::string name = cols.substr(i, j - i);
-                    for (char &c : name)
-                        c = char(std::tolower(uchar(c)));
-                    if (!name.empty() && name == key)
-                        m_explicitKey = true;
-                    i = j;
-                }
-            }
+            m_explicitKey = namesColumn(inserts.front().columns, key);
         }
     }
 }
@@ -367,11 +370,7 @@ const std::string &PgStatement::preparedName()
     if (it != m_prepared.end())
         return it->second;
     std::string name = m_conn.nextName();
-    PGresult *res = m_conn.check(PQprepare(m_conn.handle(), name.c_str(), m_pgSql.c_str(), m_paramCount,
-                                           m_types.data()),
-                                 "prepare");
-    if (res)
-        PQclear(res);
+    m_conn.check(PQprepare(m_conn.handle(), name.c_str(), m_pgSql.c_str(), m_paramCount, m_types.data()), "prepare");
     return m_prepared.emplace(signature, std::move(name)).first->second;
 }
 
@@ -388,52 +387,49 @@ bool PgStatement::step()
             lengths[i] = int(m_values[i].size());
             formats[i] = m_binary[i];
         }
-        PGresult *res = PQexecPrepared(m_conn.handle(), name.c_str(), m_paramCount, values.data(), lengths.data(),
+        PGresult *raw = PQexecPrepared(m_conn.handle(), name.c_str(), m_paramCount, values.data(), lengths.data(),
                                        formats.data(), 0);
-        if (res && PQresultStatus(res) == PGRES_COMMAND_OK) {
-            m_conn.setChanges(std::atoi(PQcmdTuples(res)));
-            PQclear(res);
-            m_row = 0;
-            return false;
-        }
-        res = m_conn.check(res, "step");
-        if (m_returnsKey) {
-            m_conn.executed(res, true, m_insertTable, m_explicitKey);
+        if (raw && PQresultStatus(raw) == PGRES_COMMAND_OK)
+            m_conn.setChanges(std::atoi(PQcmdTuples(raw)));
+        PgResult res = m_conn.check(raw, "step");
+        if (!res || m_returnsKey) {
             if (res)
-                PQclear(res);
+                m_conn.keysReturned(res.get(), m_insertTable, m_explicitKey);
             m_row = 0;
             return false;
         }
-        m_result = res;
+        m_result = std::move(res);
         m_row = -1;
     }
     if (!m_result)
         return false;
-    return ++m_row < PQntuples(m_result);
+    return ++m_row < PQntuples(m_result.get());
+}
+
+PgResult PgStatement::describe()
+{
+    const std::string &name = preparedName();
+    PGresult *raw = PQdescribePrepared(m_conn.handle(), name.c_str());
+    // A description comes as a command's result: kept, not dropped as check() drops those.
+    if (raw && PQresultStatus(raw) == PGRES_COMMAND_OK)
+        return PgResult(raw);
+    return m_conn.check(raw, "describe");
 }
 
 int PgStatement::columnCount()
 {
     if (m_result)
-        return PQnfields(m_result);
-    const std::string &name = preparedName();
-    PGresult *res = m_conn.check(PQdescribePrepared(m_conn.handle(), name.c_str()), "describe");
-    const int n = res ? PQnfields(res) : 0;
-    if (res)
-        PQclear(res);
-    return n;
+        return PQnfields(m_result.get());
+    const PgResult d = describe();
+    return d ? PQnfields(d.get()) : 0;
 }
 
 QString PgStatement::columnName(int col)
 {
     if (m_result)
-        return QString::fromUtf8(PQfname(m_result, col));
-    const std::string &name = preparedName();
-    PGresult *res = m_conn.check(PQdescribePrepared(m_conn.handle(), name.c_str()), "describe");
-    QString out = res ? QString::fromUtf8(PQfname(res, col)) : QString();
-    if (res)
-        PQclear(res);
-    return out;
+        return QString::fromUtf8(PQfname(m_result.get(), col));
+    const PgResult d = describe();
+    return d ? QString::fromUtf8(PQfname(d.get(), col)) : QString();
 }
 
 qint64 PgStatement::int64(int col) const

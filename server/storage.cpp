@@ -3,8 +3,6 @@
 #include "schema.h"
 
 #include <atomic>
-#include <chrono>
-#include <random>
 
 namespace telmora::server {
 
@@ -46,21 +44,6 @@ Database &Storage::open()
     if (!slot)
         slot = std::make_unique<Database>(m_path);
     return *slot;
-}
-
-int Storage::maxAttempts()
-{
-    // SQLite has already waited out the busy timeout on each attempt.
-    return db().isPostgreSql() ? 30 : 5;
-}
-
-void Storage::pauseBeforeRetry(int attempt)
-{
-    if (!db().isPostgreSql())
-        return;
-    thread_local std::minstd_rand rnd(std::random_device{}());
-    const int ceilingMs = std::min(50, 2 << std::min(attempt, 5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1 + int(rnd() % unsigned(ceilingMs))));
 }
 
 } // namespace telmora::server

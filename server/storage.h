@@ -26,14 +26,12 @@ public:
     Database &db();   // the calling thread's connection, opened on first use
 
     // Runs `work` in a write transaction on this thread's connection (see Transaction). A busy
-    // database (SQLite: another writer past the busy timeout; PostgreSQL: a serialization
-    // conflict with a concurrent transaction) runs it again, a few times, before the error goes up.
+    // database (SQLite: another writer past the busy timeout; PostgreSQL: a deadlock or a
+    // serialization failure) runs it again, a few times, before the error goes up.
     template <typename F>
     auto write(F &&work) -> decltype(work(std::declval<Database &>()))
     {
         for (int attempt = 0;; ++attempt) {
-            if (attempt > 0)
-                pauseBeforeRetry(attempt);
             try {
                 Database &d = db();
                 Transaction tx(d);
@@ -47,7 +45,7 @@ public:
                     return result;
                 }
             } catch (const SqlError &e) {
-                if (!e.isBusy() || attempt >= maxAttempts() - 1)
+                if (!e.isBusy() || attempt >= 4)
                     throw;
             }
         }
@@ -55,9 +53,6 @@ public:
 
 private:
     Database &open();
-    int maxAttempts();
-    // PostgreSQL conflicts come back at once: a short random pause lets the other side finish.
-    void pauseBeforeRetry(int attempt);
 
     QString m_path;
     const quint64 m_serial;   // tells this storage from an earlier one at the same address

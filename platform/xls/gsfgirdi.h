@@ -1,7 +1,9 @@
 #pragma once
 
+#include <gsf/gsf-infile.h>
 #include <gsf/gsf-input.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -15,3 +17,12 @@ template <typename T> using GsfPtr = std::unique_ptr<T, GsfUnref>;
 // The file at `path` opened for reading through libgsf (initialised once); null, with a Turkish
 // *error, when it cannot be opened.
 GsfPtr<GsfInput> gsfDosyaAc(const QString &path, QString *error);
+
+// The container (OLE compound file, zip archive) that `open` finds in `file`; null when the file
+// is not one. libgsf's own error text is dropped: callers say what they expected.
+GsfPtr<GsfInfile> gsfKabAc(GsfInput *file, GsfInfile *(*open)(GsfInput *, GError **));
+
+enum class GsfOkuma { Tamam, CokBuyuk, Bozuk };
+
+// The whole of `in` into *bytes, refused when it is larger than `maxBytes`.
+GsfOkuma gsfOku(GsfInput *in, gsf_off_t maxBytes, QByteArray *bytes);

@@ -377,24 +377,23 @@ std::optional<QList<QStringList>> xlsIlkSayfa(const QString &path, QString *erro
     const GsfPtr<GsfInput> file = gsfDosyaAc(path, error);
     if (!file)
         return std::nullopt;
-    GError *err = nullptr;
-    GsfPtr<GsfInfile> ole(gsf_infile_msole_new(file.get(), &err));
-    if (!ole) {
-        if (err)
-            g_error_free(err);
+    const GsfPtr<GsfInfile> ole = gsfKabAc(file.get(), gsf_infile_msole_new);
+    if (!ole)
         return fail(u"Dosya bir Excel (.xls) dosyası değil ya da bozuk."_s);
-    }
     GsfPtr<GsfInput> stream(gsf_infile_child_by_name(ole.get(), "Workbook"));
     if (!stream) {
         if (GsfPtr<GsfInput>(gsf_infile_child_by_name(ole.get(), "Book")))
             return fail(u"Bu Excel dosyası çok eski bir sürümle kaydedilmiş. Dosyayı .xlsx ya da .csv olarak kaydedip açınız."_s);
         return fail(u"Dosya bir Excel (.xls) dosyası değil ya da bozuk."_s);
     }
-    const gsf_off_t size = gsf_input_size(stream.get());
-    if (size < 0 || size > maxStreamBytes)
+    QByteArray bytes;
+    switch (gsfOku(stream.get(), maxStreamBytes, &bytes)) {
+    case GsfOkuma::Tamam:
+        break;
+    case GsfOkuma::CokBuyuk:
         return fail(u"Excel (.xls) dosyası çok büyük."_s);
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (size > 0 && !gsf_input_read(stream.get(), size_t(size), reinterpret_cast<guint8 *>(bytes.data())))
+    case GsfOkuma::Bozuk:
         return fail(u"Excel (.xls) dosyası bozuk."_s);
+    }
     return xlsAkisIlkSayfa(bytes, error, maxRows);
 }

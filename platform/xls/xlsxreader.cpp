@@ -23,11 +23,8 @@ std::optional<QByteArray> member(GsfInfile *zip, const char *dir, const char *na
     GsfPtr<GsfInput> in(gsf_infile_child_by_vname(zip, dir, name, nullptr));
     if (!in)
         return std::nullopt;
-    const gsf_off_t size = gsf_input_size(in.get());
-    if (size < 0 || size > maxPartBytes)
-        return std::nullopt;
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (size > 0 && !gsf_input_read(in.get(), size_t(size), reinterpret_cast<guint8 *>(bytes.data())))
+    QByteArray bytes;
+    if (gsfOku(in.get(), maxPartBytes, &bytes) != GsfOkuma::Tamam)
         return std::nullopt;
     return bytes;
 }
@@ -81,13 +78,9 @@ std::optional<QList<QStringList>> xlsxIlkSayfa(const QString &path, QString *err
     const GsfPtr<GsfInput> file = gsfDosyaAc(path, error);
     if (!file)
         return std::nullopt;
-    GError *err = nullptr;
-    GsfPtr<GsfInfile> zip(gsf_infile_zip_new(file.get(), &err));
-    if (!zip) {
-        if (err)
-            g_error_free(err);
+    const GsfPtr<GsfInfile> zip = gsfKabAc(file.get(), gsf_infile_zip_new);
+    if (!zip)
         return fail(u"Dosya bir Excel (.xlsx) dosyası değil ya da bozuk."_s);
-    }
     GsfPtr<GsfInfile> xl(GSF_INFILE(gsf_infile_child_by_name(zip.get(), "xl")));
     if (!xl)
         return fail(u"Dosyada Excel çalışma sayfası bulunamadı."_s);

@@ -3,6 +3,7 @@
 // into the basket through the line dialog, the basket totals and the order sent.
 #include "e2e/resimkaydet.h"
 #include "app/application.h"
+#include "app/program.h"
 #include "core/baglantiac.h"
 #include "app/girisform.h"
 #include "core/istasyon.h"
@@ -23,6 +24,7 @@
 #include "server/database.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -37,6 +39,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -117,12 +120,21 @@ void tst_Program::initTestCase()
 void tst_Program::girisAramaSepetSiparis()
 {
     // Start-up as the program does it; the login is answered by typing into its fields.
-    TForm1 form;
-    form.bagc().setPort(m_sunucu.port());
+    Oturum *oturum = TForm1::OturumuHazirla(new Oturum);
+    oturum->bagc().setPort(m_sunucu.port());
     bool girisAcildi = false;
+    bool anaPencereArkada = false;
     auto giris = whenModal<Tgirisform>(
-        [&girisAcildi](Tgirisform *g) {
+        [&girisAcildi, &anaPencereArkada](Tgirisform *g) {
             girisAcildi = true;
+            // The main window is built behind the open login.
+            anaPencereArkada = QTest::qWaitFor(
+                [] {
+                    const QWidgetList pencereler = QApplication::topLevelWidgets();
+                    return std::any_of(pencereler.begin(), pencereler.end(),
+                                       [](QWidget *w) { return qobject_cast<TForm1 *>(w) != nullptr; });
+                },
+                10000);
             auto *adi = g->findChild<QLineEdit *>(u"adi"_s);
             auto *sifre = g->findChild<QLineEdit *>(u"sifre"_s);
             adi->clear();
@@ -134,10 +146,15 @@ void tst_Program::girisAramaSepetSiparis()
             QTest::keyClick(sifre, Qt::Key_Return);
         },
         30000);
+    bool girildi = false;
+    const std::unique_ptr<TForm1> pencere = GirisVeAnaPencere(oturum, &girildi);
+    TForm1 &form = *pencere;
+    QVERIFY(girisAcildi);
+    QVERIFY(anaPencereArkada);
+    QCOMPARE(form.oturum(), oturum);
     // The opening adverts have their own test.
     form._acilisgoruldu = true;
-    QVERIFY(form.Baslat());
-    QVERIFY(girisAcildi);
+    QVERIFY(form.GirisSonrasi(girildi));
     QCOMPARE(m_sonlandir, 0);
     QCOMPARE(form.sbilgi().FADI, u"MUSTERI"_s);
     const int carino = form.sbilgi().FCARINO;

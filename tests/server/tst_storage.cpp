@@ -41,6 +41,8 @@ private Q_SLOTS:
         ins.run();
 
         Statement sel(*m_db, "SELECT id, name, price, data FROM t ORDER BY id");
+        QCOMPARE(sel.columnCount(), 4);   // known before the first step too
+        QCOMPARE(sel.columnName(2), QStringLiteral("price"));
         QVERIFY(sel.step());
         QCOMPARE(sel.int64(0), qint64(1));
         QCOMPARE(sel.text(1), name);
