@@ -214,6 +214,16 @@ int main(int argc, char **argv)
         std::printf("%-15s %6zu %10.0f %9.2f %9.2f %9.2f\n", qPrintable(kind), rowCounts[kind].size(), percentile(rows, 0.5),
                     percentile(v, 0.5), percentile(v, 0.95), percentile(v, 0.99));
     }
+    // The name-word kinds together, as the goal for name searches counts them.
+    std::vector<double> names;
+    size_t nameTexts = 0;
+    for (const auto &[kind, v] : times)
+        if (kind.contains(u"word")) {
+            names.insert(names.end(), v.begin(), v.end());
+            nameTexts += rowCounts[kind].size();
+        }
+    std::printf("%-15s %6zu %10s %9.2f %9.2f %9.2f\n", "name words", nameTexts, "", percentile(names, 0.5),
+                percentile(names, 0.95), percentile(names, 0.99));
     std::printf("%-15s %6zu %10s %9.2f %9.2f %9.2f\n", "all", queries.size(), "", percentile(all, 0.5), percentile(all, 0.95),
                 percentile(all, 0.99));
     if (failed)
