@@ -45,7 +45,9 @@ start)
         fi
         port=$((port + 17))
     done
-    echo "postgresql://telmora@127.0.0.1:$port/postgres" >"$dir/url"
+    # No GSSAPI negotiation: the cluster has no Kerberos, and the Kerberos libraries libpq would
+    # load leave a dynamic TLS block that the sanitized build's leak check cannot read at exit.
+    echo "postgresql://telmora@127.0.0.1:$port/postgres?gssencmode=disable" >"$dir/url"
     cat "$dir/url"
     ;;
 stop)

@@ -48,6 +48,9 @@ QString testDatabase(const QString &sqliteFile)
     PQfinish(conn);
     if (!ok)
         qFatal("test cluster: %s", err.constData());
-    const qsizetype slash = base.lastIndexOf(u'/');
-    return base.left(slash + 1) + name;
+    // The cluster's address with the new database's name; its options stay.
+    const qsizetype query = base.indexOf(u'?');
+    const QString path = query < 0 ? base : base.left(query);
+    const QString options = query < 0 ? QString() : base.mid(query);
+    return path.left(path.lastIndexOf(u'/') + 1) + name + options;
 }

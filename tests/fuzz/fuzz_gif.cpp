@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QImageReader>
 #include <QMovie>
 #include <QString>
 
@@ -16,6 +17,8 @@
 #include <cstdlib>
 
 namespace {
+
+constexpr qint64 FuzzedScreenPixels = 128 * 128;
 
 void check(bool ok, const char *what, const QString &error)
 {
@@ -41,6 +44,10 @@ QApplication &application()
     static QApplication *app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        // A frame may claim more room than its screen, and Qt's reader then allocates and clears
+        // an image up to its own limit (256 MB) before the animator refuses it: most of the run's
+        // time went there. Such frames are refused at 1 MB here; smaller ones decode as they would.
+        QImageReader::setAllocationLimit(1);
         return new QApplication(argc, argv);
     }();
     return *app;
@@ -51,13 +58,14 @@ QApplication &application()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     application();
-    // A screen between one megapixel and the limit is decoded by the same code as a small one, but
-    // each of its frame buffers costs the sanitized allocator milliseconds: such inputs would bring
-    // the run down to some 70 inputs a second. They are left to the hostile-answer tests' seeds;
-    // a screen over the limit is still fed in (it is refused from the header, cheaply).
+    // A screen larger than 128 x 128 and within the limit is decoded by the same code as a small
+    // one, but its frame buffers are too large for the sanitized allocator's size classes: each is
+    // mapped afresh, cleared and unmapped again, which took three quarters of the run and held it
+    // to a few hundred inputs a second. Such screens are left to the hostile-answer tests' seeds; a
+    // screen over the limit is still fed in (it is refused from the header, cheaply).
     if (size >= 10) {
         const qint64 screen = qint64(data[6] | data[7] << 8) * (data[8] | data[9] << 8);
-        if (screen > 1024 * 1024 && screen <= MaxAnimationPixels)
+        if (screen > FuzzedScreenPixels && screen <= MaxAnimationPixels)
             return 0;
     }
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
