@@ -20,6 +20,8 @@
 #include "remote/giris.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QImage>
 #include <QPaintEvent>
@@ -34,6 +36,7 @@
 #include <QSvgRenderer>
 
 #include <exception>
+#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -49,8 +52,35 @@ Tgirisform::MasaAcici &masaAcici()
     return a;
 }
 
-// The window's background ("Image1"): a vertical gradient, the logo on a light card and the
-// program's name, painted straight into the window (no full-size picture of its own to fill first).
+// The logo on its light card, as the window shows it: the logo's dark lettering sits on a light
+// card, not on the dark blue. Safe on any thread (a picture, no widget).
+QImage logoKartiCiz(qreal dpr)
+{
+    QSvgRenderer logo(u":/icons/logo.svg"_s);
+    if (!logo.isValid())
+        return {};
+    const QSize ls = logo.defaultSize().scaled(220, 110, Qt::KeepAspectRatio);
+    QImage kart((QSizeF(ls + QSize(28, 16)) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    kart.setDevicePixelRatio(dpr);
+    kart.fill(Qt::transparent);
+    QPainter p(&kart);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawRoundedRect(QRectF(0, 0, ls.width() + 28, ls.height() + 16), 10, 10);
+    logo.render(&p, QRectF(14, 8, ls.width(), ls.height()));
+    return kart;
+}
+
+// The card drawn ahead on a second thread (Tgirisform::OnceHazirla); empty when not started.
+std::shared_future<QImage> &onceCizilenKart()
+{
+    static std::shared_future<QImage> kart;
+    return kart;
+}
+
+// The window's background ("Image1"): a vertical gradient, the logo's card and the program's
+// name, painted straight into the window (no full-size picture of its own to fill first).
 class ArkaPlan : public QWidget
 {
 public:
@@ -65,17 +95,12 @@ protected:
         g.setColorAt(0.45, QColor(52, 104, 168));
         g.setColorAt(1, QColor(226, 234, 241));
         p.fillRect(rect(), g);
-        const QSize ls = m_logo.defaultSize().scaled(220, 110, Qt::KeepAspectRatio);
-        const QRectF yer((width() - ls.width()) / 2.0, 36, ls.width(), ls.height());
+        const QImage &kart = logoKarti();
+        const QSizeF ks = kart.deviceIndependentSize();
+        const QRectF yer((width() - ks.width()) / 2.0, 28, ks.width(), ks.height());
         // The busy animation below repaints only its own corner.
-        if (m_logo.isValid() && event->rect().intersects(yer.adjusted(-14, -8, 14, 8).toAlignedRect())) {
-            // The logo's dark lettering sits on a light card, not on the dark blue.
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 255, 255, 235));
-            p.drawRoundedRect(yer.adjusted(-14, -8, 14, 8), 10, 10);
-            m_logo.render(&p, yer);
-        }
+        if (!kart.isNull() && event->rect().intersects(yer.toAlignedRect()))
+            p.drawImage(yer.topLeft(), kart);
         const QRect baslik(0, 156, width(), 30);
         if (event->rect().intersects(baslik)) {
             p.setPen(Qt::white);
@@ -88,7 +113,21 @@ protected:
     }
 
 private:
-    QSvgRenderer m_logo{u":/icons/logo.svg"_s};
+    const QImage &logoKarti()
+    {
+        if (!m_kartHazir) {
+            m_kartHazir = true;
+            const qreal dpr = devicePixelRatioF();
+            if (onceCizilenKart().valid())
+                m_kart = onceCizilenKart().get();
+            if (m_kart.isNull() || m_kart.devicePixelRatio() != dpr)
+                m_kart = logoKartiCiz(dpr);
+        }
+        return m_kart;
+    }
+
+    bool m_kartHazir = false;
+    QImage m_kart;
 };
 
 QString hataMetni(const std::exception_ptr &e)
@@ -115,6 +154,19 @@ struct GirisGorevi {
     QString token;
     std::optional<remote::KurulumOzeti> kurulum;   // published with a version answer
 };
+
+void Tgirisform::OnceHazirla()
+{
+    if (onceCizilenKart().valid())
+        return;
+    const qreal dpr = qGuiApp->devicePixelRatio();
+    onceCizilenKart() = std::async(std::launch::async, [dpr] {
+                            // The font database is read once for the whole program; the
+                            // window's first text would otherwise wait for it.
+                            QFontDatabase::families();
+                            return logoKartiCiz(dpr);
+                        }).share();
+}
 
 void Tgirisform::setMasaAcici(MasaAcici acici)
 {

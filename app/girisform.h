@@ -33,6 +33,9 @@ public:
     // choice.
     using MasaAcici = std::function<bool(Tgirisform *login, Oturum *oturum)>;
     static void setMasaAcici(MasaAcici acici);
+    // Starts drawing the window's logo and reading the font database on a second thread, so
+    // that the first window comes up sooner; call once the application object exists.
+    static void OnceHazirla();
 
     // The main window's session; the login writes the account into its record and points its
     // connection at the configured host.

@@ -89,6 +89,7 @@ int TelmoraCalistir(int &argc, char **argv)
         std::fprintf(stderr, "usage: telmora [Qt options] [%s]\n", istasyonSecenegi);
         return 2;
     }
+    Tgirisform::OnceHazirla();
 
     if (!QtCevirileriniYukle(app))
         std::fprintf(stderr, "telmora: Qt's Turkish translation is not installed; its own texts stay in English\n");

@@ -45,7 +45,8 @@ int child(int argc, char **argv, Mode mode)
         w.show();
         QCoreApplication::processEvents();
     } else {
-        // As the program starts: Qt's translation and the look first.
+        // As the program starts: the login's drawing ahead, Qt's translation and the look first.
+        Tgirisform::OnceHazirla();
         QtCevirileriniYukle(app);
         GorunumUygula(app);
         if (mode == Mode::MainWindowFirst) {

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,6 +167,29 @@ private Q_SLOTS:
         m_kanca.reset();
         Tdosyaindir::setBaslatici({});
         Tformistekyeni::setAcici({});
+    }
+
+    // The logo's light card over the dark gradient: drawn by the window itself, and drawn ahead on
+    // a second thread as the program starts (the second half runs after the first: once started,
+    // the drawing ahead stays for the process).
+    void logo_drawnByTheWindowAndAhead()
+    {
+        Oturum oturum;
+        const auto kartRengi = [&oturum] {
+            Tgirisform giris(&oturum);
+            giris.show();
+            QWidget *resim = giris.findChild<QWidget *>(u"Image1"_s);
+            if (!resim)
+                return QColor();
+            const QImage im = resim->grab().toImage();
+            // Inside the card, left of the logo's picture: the card's near-white.
+            return im.pixelColor(im.width() / 2 - 118, 40);
+        };
+        const QColor kendisi = kartRengi();
+        QVERIFY2(kendisi.lightness() > 220, qPrintable(kendisi.name()));
+        Tgirisform::OnceHazirla();
+        const QColor once = kartRengi();
+        QCOMPARE(once, kendisi);
     }
 
     void wrongPassword_warnsAndLetsTryAgain()
