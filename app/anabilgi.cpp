@@ -185,7 +185,9 @@ void BalonYaz(BaslangicBaglami &b)
     b.arayuzde([&basliklar](TForm1 *f) {
         const QString sayfalar[] = {u"ssepet"_s, u"syeniler"_s, u"skampanyali"_s, u"sTabSheetduyuru"_s,
                                     u"sTabbakiyeler"_s};
-        for (int i = 0; i < 5; ++i)
+        // A basket already loaded counts its own rows in its caption; the count taken here may be
+        // older than a line added meanwhile.
+        for (int i = f->sepet()->isActive() ? 1 : 0; i < 5; ++i)
             sekmeBasligiYaz(f, sayfalar[i], basliklar[i]);
     });
 }

@@ -4,6 +4,7 @@
 #include "e2e/resimkaydet.h"
 #include "app/anabilgi.h"
 #include "app/tform1.h"
+#include "basket/sepetsekmesi.h"
 #include "catalogue/acilisreklam.h"
 #include "catalogue/duyurularsekmesi.h"
 #include "catalogue/kampanyalisekmesi.h"
@@ -475,6 +476,39 @@ private Q_SLOTS:
         QCOMPARE(baslik(w.get(), u"syeniler"_s), b);
         QVERIFY(yeni->cxGrid6()->isEnabled());
         QVERIFY(!w->findChild<QWidget *>(u"gifyeniler"_s)->isVisible());
+    }
+
+    // The counters step after the basket has loaded: the basket's caption keeps counting the rows
+    // shown, even when the server's count taken by the step differs; the other captions come from it.
+    void balon_sepetYukluykenBasligiSatirlardan()
+    {
+        auto w = pencere(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s);
+        QVERIFY(w);
+        w->findChild<QTabWidget *>(u"sPageControl1"_s)->setCurrentWidget(w->sepetSekmesi());
+        QTRY_VERIFY_WITH_TIMEOUT(w->sepet()->isActive() && !w->sunucuBekleniyor(), 30000);
+        const int satir = w->sepet()->rowCount();
+        QVERIFY(satir > 0);
+        QCOMPARE(baslik(w.get(), u"ssepet"_s), QString::number(satir) + u"=Sepet"_s);
+        {
+            auto c = w->oturum()->baglanti();
+            QVERIFY(BaglantiAc(*c, false));
+            TServerMethods1Client istemci(c.get());
+            istemci.SepetHepsiniSil(w->oturum()->kopya());
+        }
+        const QStringList sayaclar = sunucuSayaclari(w.get());
+        QCOMPARE(sayaclar.value(0), u"0=Sepet"_s);
+
+        QList<BaslangicAdimi> adimlar;
+        for (const BaslangicAdimi &a : baslangicAdimlari())
+            if (a.ad == u"BalonYaz"_s)
+                adimlar << a;
+        QCOMPARE(adimlar.size(), 1);
+        bool bitti = false;
+        BaslangicGoreviniBaslat(w.get(), adimlar, [&] { bitti = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(bitti, 30000);
+        QCOMPARE(baslik(w.get(), u"ssepet"_s), QString::number(satir) + u"=Sepet"_s);
+        QCOMPARE(baslik(w.get(), u"syeniler"_s), sayaclar[1]);
+        QCOMPARE(baslik(w.get(), u"sTabbakiyeler"_s), sayaclar[4]);
     }
 };
 
