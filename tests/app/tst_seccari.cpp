@@ -15,7 +15,6 @@
 #include "common/modaldialogs.h"
 #include "common/testserver.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QDateEdit>
 #include <QApplication>
@@ -363,23 +362,9 @@ private Q_SLOTS:
 
         // Opening with the counters failing: the basket count and the status counters each say
         // so once, and the desk is shown all the same. Their messages come over the desk once it
-        // is up, so the desk itself is passed over while waiting for them.
-        QStringList mesajlar;
-        auto mesajlarCevaplandi = whenModalWidget(
-            u"the counters' two messages"_s,
-            [&mesajlar](QWidget *w) {
-                if (qobject_cast<Tseccari *>(w))
-                    return false;
-                for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
-                    if (b->isVisible() && b->text().remove(u'&') == u"Tamam"_s) {
-                        mesajlar << w->windowTitle();
-                        b->click();
-                        break;
-                    }
-                }
-                return mesajlar.size() == 2;
-            },
-            20000);
+        // is up, so the answers wait past the desk.
+        cevap = answerNextDialogOver<Tseccari>(u"Tamam"_s);
+        auto ikinciCevap = answerNextDialogOver<Tseccari>(u"Tamam"_s);
         // Closed once both counters have given up (their messages are answered meanwhile).
         auto gosterildi = whenModalWidget(
             u"Tseccari with its counters done"_s,
@@ -392,8 +377,8 @@ private Q_SLOTS:
             },
             20000);
         QVERIFY(!Tseccari::Ac(&oturum));
-        QVERIFY(*mesajlarCevaplandi);
-        QCOMPARE(mesajlar, QStringList({u"Hata"_s, u"Hata"_s}));
+        QVERIFY2(cevap->answered, qPrintable(cevap->error));
+        QVERIFY2(waitForAnswer(ikinciCevap), qPrintable(ikinciCevap->error));
         QVERIFY(*gosterildi);
     }
 };

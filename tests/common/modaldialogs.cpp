@@ -24,6 +24,7 @@ struct Pending {
     std::shared_ptr<DialogAnswer> answer;
     int timeoutMs = 5000;
     std::function<void(QWidget *)> inspect;
+    std::function<bool(QWidget *)> passOver;
 };
 
 struct Queue {
@@ -108,7 +109,7 @@ void poll()
     QWidget *dlg = QApplication::activeModalWidget();
     // A modal window without buttons (a download's progress) is not a dialog to answer: the one
     // awaited opens over it or after it.
-    if (dlg && dialogButtons(dlg).isEmpty())
+    if (dlg && (dialogButtons(dlg).isEmpty() || (head.passOver && head.passOver(dlg))))
         dlg = nullptr;
     if (!dlg) {
         if (q.headSince.elapsed() > head.timeoutMs) {
@@ -158,14 +159,15 @@ void poll()
 } // namespace
 
 std::shared_ptr<DialogAnswer> answerNextDialog(const QString &buttonCaption, int timeoutMs,
-                                               std::function<void(QWidget *)> inspect)
+                                               std::function<void(QWidget *)> inspect,
+                                               std::function<bool(QWidget *)> passOver)
 {
     Queue &q = queue();
     auto answer = std::make_shared<DialogAnswer>();
     answer->caption = buttonCaption;
     if (q.items.empty())
         q.headSince.restart();
-    q.items.push_back({answer, timeoutMs, std::move(inspect)});
+    q.items.push_back({answer, timeoutMs, std::move(inspect), std::move(passOver)});
     if (!q.timer) {
         q.timer = new QTimer(qApp);
         q.timer->setInterval(10);

@@ -41,9 +41,19 @@ struct DialogAnswer {
 };
 
 // `inspect`, when given, runs on the dialog just before the button is pressed (to look at its
-// focus, fonts or position).
+// focus, fonts or position). A modal window for which `passOver` is true is not the dialog
+// awaited: the answer waits on past it (its timeout still counts).
 std::shared_ptr<DialogAnswer> answerNextDialog(const QString &buttonCaption, int timeoutMs = 5000,
-                                               std::function<void(QWidget *)> inspect = {});
+                                               std::function<void(QWidget *)> inspect = {},
+                                               std::function<bool(QWidget *)> passOver = {});
+
+// For a message that comes over a modal window of type T once it is up (a background call's
+// error over the window that made the call): that window is passed over while waiting.
+template <class T>
+std::shared_ptr<DialogAnswer> answerNextDialogOver(const QString &buttonCaption, int timeoutMs = 5000)
+{
+    return answerNextDialog(buttonCaption, timeoutMs, {}, [](QWidget *w) { return qobject_cast<T *>(w) != nullptr; });
+}
 
 // Spins the event loop until `answer` is answered or has failed (true when answered). Its own
 // limit is a safety net beyond the answer's timeout.
