@@ -37,6 +37,7 @@
 
 #include <exception>
 #include <future>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -72,7 +73,8 @@ QImage logoKartiCiz(qreal dpr)
     return kart;
 }
 
-// The card drawn ahead on a second thread (Tgirisform::OnceHazirla); empty when not started.
+// The card drawn ahead on a second thread (Tgirisform::OnceHazirla); empty when not started or
+// already taken by a window.
 std::shared_future<QImage> &onceCizilenKart()
 {
     static std::shared_future<QImage> kart;
@@ -113,20 +115,21 @@ protected:
     }
 
 private:
+    // Made again when the window moves to a screen of another pixel ratio.
     const QImage &logoKarti()
     {
-        if (!m_kartHazir) {
-            m_kartHazir = true;
-            const qreal dpr = devicePixelRatioF();
+        const qreal dpr = devicePixelRatioF();
+        if (m_kartOrani != dpr) {
+            m_kartOrani = dpr;
             if (onceCizilenKart().valid())
-                m_kart = onceCizilenKart().get();
+                m_kart = std::exchange(onceCizilenKart(), {}).get();
             if (m_kart.isNull() || m_kart.devicePixelRatio() != dpr)
                 m_kart = logoKartiCiz(dpr);
         }
         return m_kart;
     }
 
-    bool m_kartHazir = false;
+    qreal m_kartOrani = 0;   // the pixel ratio m_kart was made for
     QImage m_kart;
 };
 

@@ -34,7 +34,8 @@ public:
     using MasaAcici = std::function<bool(Tgirisform *login, Oturum *oturum)>;
     static void setMasaAcici(MasaAcici acici);
     // Starts drawing the window's logo and reading the font database on a second thread, so
-    // that the first window comes up sooner; call once the application object exists.
+    // that the first window comes up sooner; the next login window takes the drawing. Call once
+    // the application object exists.
     static void OnceHazirla();
 
     // The main window's session; the login writes the account into its record and points its

@@ -73,6 +73,14 @@ bool QtCevirileriniYukle(QCoreApplication &app)
     return true;
 }
 
+void BaslangicHazirligi(QApplication &app)
+{
+    Tgirisform::OnceHazirla();
+    if (!QtCevirileriniYukle(app))
+        std::fprintf(stderr, "telmora: Qt's Turkish translation is not installed; its own texts stay in English\n");
+    GorunumUygula(app);
+}
+
 int TelmoraCalistir(int &argc, char **argv)
 {
     // Alone, the workstation ID needs no display.
@@ -89,11 +97,7 @@ int TelmoraCalistir(int &argc, char **argv)
         std::fprintf(stderr, "usage: telmora [Qt options] [%s]\n", istasyonSecenegi);
         return 2;
     }
-    Tgirisform::OnceHazirla();
-
-    if (!QtCevirileriniYukle(app))
-        std::fprintf(stderr, "telmora: Qt's Turkish translation is not installed; its own texts stay in English\n");
-    GorunumUygula(app);
+    BaslangicHazirligi(app);
     bool girildi = false;
     const std::unique_ptr<TForm1> form = GirisVeAnaPencere(TForm1::OturumuHazirla(new Oturum), &girildi);
     if (!form->GirisSonrasi(girildi))

@@ -6,6 +6,7 @@
 #include <memory>
 
 class Oturum;
+class QApplication;
 class QCoreApplication;
 class QWidget;
 class TForm1;
@@ -19,6 +20,10 @@ int TelmoraCalistir(int &argc, char **argv);
 // Qt's own texts (standard dialog buttons, the file dialog, ...) in Turkish, whatever the user's
 // locale: the program's texts are Turkish. False when Qt's translation is not installed.
 bool QtCevirileriniYukle(QCoreApplication &app);
+
+// What the program does before its first window, once the application object exists: the
+// login's drawing started ahead (Tgirisform::OnceHazirla), Qt's Turkish texts, the look.
+void BaslangicHazirligi(QApplication &app);
 
 // The start-up's two windows: the modal login on `oturum` (prepared by TForm1::OturumuHazirla)
 // comes up first, and the main window is built behind it once the login has painted, while the

@@ -3,7 +3,6 @@
 // the child shows its window and reports its resident memory, which ends the timing, then exits.
 #include "app/application.h"
 #include "app/girisform.h"
-#include "app/gorunum.h"
 #include "app/program.h"
 #include "app/tform1.h"
 
@@ -45,10 +44,7 @@ int child(int argc, char **argv, Mode mode)
         w.show();
         QCoreApplication::processEvents();
     } else {
-        // As the program starts: the login's drawing ahead, Qt's translation and the look first.
-        Tgirisform::OnceHazirla();
-        QtCevirileriniYukle(app);
-        GorunumUygula(app);
+        BaslangicHazirligi(app);   // as the program starts
         if (mode == Mode::MainWindowFirst) {
             // The earlier order: the whole main window, then the login on its session.
             TForm1 form;

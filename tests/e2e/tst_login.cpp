@@ -170,8 +170,7 @@ private Q_SLOTS:
     }
 
     // The logo's light card over the dark gradient: drawn by the window itself, and drawn ahead on
-    // a second thread as the program starts (the second half runs after the first: once started,
-    // the drawing ahead stays for the process).
+    // a second thread as the program starts (the next window takes it).
     void logo_drawnByTheWindowAndAhead()
     {
         Oturum oturum;

@@ -11,7 +11,6 @@
 #include "account/oncekisiparislersekmesi.h"
 #include "app/application.h"
 #include "app/girisform.h"
-#include "app/gorunum.h"
 #include "app/program.h"
 #include "app/tform1.h"
 #include "basket/onaysip.h"
@@ -646,10 +645,9 @@ void Tur::satici_raporlar()
 
 int main(int argc, char *argv[])
 {
-    // The program's own application object, Qt's Turkish texts and the look.
+    // The program's own application object and what it prepares before its first window.
     Application app(argc, argv);
-    QtCevirileriniYukle(app);
-    GorunumUygula(app);
+    BaslangicHazirligi(app);
     Tur t;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&t, argc, argv);
