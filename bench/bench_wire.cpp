@@ -72,17 +72,35 @@ const QByteArray &answerBody()
     return body;
 }
 
-void BM_DecodeAnswerIntoDataSet(benchmark::State &state)
+void decodeIntoDataSet(benchmark::State &state, bool twoThreads)
 {
     const QByteArray &body = answerBody();
     const MethodInfo &m = methodInfo(Method::StokAraGetir);
+    setTwoThreadDecode(twoThreads);
+    const int splitBefore = twoThreadTables();
     for (auto _ : state) {
         Answer a = decodeAnswer(m, std::string_view(body.constData(), size_t(body.size())));
         benchmark::DoNotOptimize(std::get<DataSetPtr>(a.values[2])->rowCount());
     }
+    setTwoThreadDecode(true);
+    const int split = twoThreadTables() - splitBefore;
+    if (twoThreads && split != int(state.iterations()))
+        state.SkipWithError("the second thread did not take part in every decode");
+    if (!twoThreads && split != 0)
+        state.SkipWithError("a one-thread decode used the second thread");
     state.SetBytesProcessed(state.iterations() * body.size());
     state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * Rows, benchmark::Counter::kIsRate);
     state.counters["MB"] = double(body.size()) / 1e6;
+}
+
+void BM_DecodeAnswerIntoDataSet(benchmark::State &state)
+{
+    decodeIntoDataSet(state, true);
+}
+
+void BM_DecodeAnswerOneThread(benchmark::State &state)
+{
+    decodeIntoDataSet(state, false);
 }
 
 // simdjson's DOM of the same bytes, parse only; the padded copy is made once, outside the timing.
@@ -207,57 +225,76 @@ void measureMemory()
     memory.raw = rawValueMiB(*std::get<DataSetPtr>(a.values[2]));
 }
 
-// Keeps the console output and the CPU time of each benchmark's median for the ratios.
+// Keeps the console output and the wall and CPU times of each benchmark's median for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    std::map<std::string, double> cpuMs;
+    std::map<std::string, double> wallMs, cpuMs;
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs)
-            if (run.aggregate_name == "median" || (run.run_type == Run::RT_Iteration && !cpuMs.count(run.run_name.function_name)))
+            if (run.aggregate_name == "median" || (run.run_type == Run::RT_Iteration && !wallMs.count(run.run_name.function_name))) {
+                wallMs[run.run_name.function_name] = run.GetAdjustedRealTime();
                 cpuMs[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
     }
 };
 
 } // namespace
 
-BENCHMARK(BM_DecodeAnswerIntoDataSet)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SimdjsonDomParse)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_QJsonDocumentParseOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_QJsonDocumentParseAndLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TableWriterEncode)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeAnswerIntoDataSet)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_DecodeAnswerOneThread)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_SimdjsonDomParse)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_QJsonDocumentParseOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_QJsonDocumentParseAndLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_TableWriterEncode)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    // glibc raises its mmap threshold when a large block is freed, so a parse that runs after another
+    // benchmark's frees can fault in its memory far less often than one that runs first (QJsonDocument:
+    // 215 against 605 ms). Every case runs with the threshold where it ends up in a long-running
+    // client: its heap keeps blocks up to 32 MB once faulted in.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     measureMemory();
 
     const auto ms = [&](const char *name) {
+        const auto it = reporter.wallMs.find(name);
+        return it == reporter.wallMs.end() ? 0.0 : it->second;
+    };
+    const auto cpu = [&](const char *name) {
         const auto it = reporter.cpuMs.find(name);
         return it == reporter.cpuMs.end() ? 0.0 : it->second;
     };
     const double mb = double(answerBody().size()) / 1e6;
-    const double decode = ms("BM_DecodeAnswerIntoDataSet");
-    std::printf("\nSide by side on the same %.1f MB answer (%d rows x 40 columns), CPU time, medians:\n", mb, Rows);
+    std::printf("\nSide by side on the same %.1f MB answer (%d rows x 40 columns), wall time (CPU time of the calling\n"
+                "thread beside it), medians:\n", mb, Rows);
     const auto line = [&](const char *label, const char *name) {
         const double t = ms(name);
         if (t > 0)
-            std::printf("  %-46s %8.1f ms %7.0f MB/s\n", label, t, mb / t * 1e3);
+            std::printf("  %-46s %8.1f ms %7.0f MB/s  (CPU %.1f ms)\n", label, t, mb / t * 1e3, cpu(name));
     };
     line("decodeAnswer into a ClientDataSet", "BM_DecodeAnswerIntoDataSet");
+    line("the same on one thread", "BM_DecodeAnswerOneThread");
     line("simdjson DOM parse (no dataset)", "BM_SimdjsonDomParse");
     line("QJsonDocument parse (no dataset)", "BM_QJsonDocumentParseOnly");
     line("QJsonDocument parse + load", "BM_QJsonDocumentParseAndLoad");
-    if (decode > 0) {
+    const auto ratios = [&](const char *label, const char *name) {
+        const double decode = ms(name);
+        if (decode <= 0)
+            return;
         if (const double t = ms("BM_SimdjsonDomParse"); t > 0)
-            std::printf("  decode + load speed / simdjson DOM parse speed:  %.2fx (goal >= 0.5)\n", t / decode);
+            std::printf("  %s: decode + load speed / simdjson DOM parse speed:  %.2fx (goal >= 0.5)\n", label, t / decode);
         if (const double t = ms("BM_QJsonDocumentParseOnly"); t > 0)
-            std::printf("  decode + load speed / QJsonDocument parse speed: %.2fx (goal >= 5)\n", t / decode);
-    }
+            std::printf("  %s: decode + load speed / QJsonDocument parse speed: %.2fx (goal >= 5)\n", label, t / decode);
+    };
+    ratios("two threads", "BM_DecodeAnswerIntoDataSet");
+    ratios("one thread ", "BM_DecodeAnswerOneThread");
     std::printf("  loaded table: %.1f MiB resident for %.1f MiB of raw values: %.2fx (goal <= 1.5)\n", memory.table,
                 memory.raw, memory.raw > 0 ? memory.table / memory.raw : 0.0);
     benchmark::Shutdown();

@@ -70,6 +70,13 @@ struct Answer {
 // rebuilt through their "type". Throws WireError.
 Answer decodeAnswer(const MethodInfo &m, std::string_view body);
 
+// Tables of more than a few megabytes of text are loaded by two threads when the machine has two
+// cores or more: the second half of their rows on a thread kept for it. On by default; off, every
+// table loads on the decoding thread alone (for comparisons).
+void setTwoThreadDecode(bool on);
+// How many tables the calling thread has decoded with the second thread's help so far.
+int twoThreadTables();
+
 // The text of a failure answer; a body that is not {"error":"text"} gives a text naming the status.
 QString decodeError(std::string_view body, int httpStatus);
 // True when the body is a JSON object with an "error" member: an answer of this server, not a page of

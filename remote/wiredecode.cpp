@@ -12,8 +12,13 @@
 
 #include <simdjson.h>
 
+#include <QThreadPool>
+
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include <unistd.h>
 
@@ -219,100 +224,318 @@ void reserveFromFirstRow(DataSetLoader &load, const char *rowsStart, int columns
     load.reserve(size_t(std::min({estimate, bound, qint64(INT32_MAX / 2)})) + 1);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TELMORA_EXACT_BOUNDS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define TELMORA_EXACT_BOUNDS 1
+#endif
+#endif
+
+// The text as simdjson reads it: it may read SIMDJSON_PADDING bytes past the end. When those bytes
+// lie on the same memory page the text is read where it is; otherwise (and under the address
+// sanitizer, which would see the read past the end) it is copied into a padded buffer.
+class PaddedText
+{
+public:
+    explicit PaddedText(std::string_view json)
+    {
+#ifndef TELMORA_EXACT_BOUNDS
+        static const auto pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+        const auto last = reinterpret_cast<uintptr_t>(json.data() + json.size() - 1);
+        if (!json.empty() && last % pageSize + simdjson::SIMDJSON_PADDING < pageSize) {
+            m_view = simdjson::padded_string_view(json.data(), json.size(), json.size() + simdjson::SIMDJSON_PADDING);
+            return;
+        }
+#endif
+        m_copy = simdjson::padded_string(json);
+        m_view = simdjson::padded_string_view(m_copy.data(), m_copy.size(), m_copy.size() + simdjson::SIMDJSON_PADDING);
+    }
+    const simdjson::padded_string_view &view() const { return m_view; }
+
+private:
+    simdjson::padded_string m_copy;
+    simdjson::padded_string_view m_view;
+};
+
+// A parser per thread, reused: its buffers (about five bytes per byte of text) would otherwise be
+// allocated and faulted in again for every answer. Buffers for texts over 64 MB are not kept.
+class ParserLease
+{
+public:
+    ParserLease() : m_parser(tParser ? std::move(tParser) : std::make_unique<od::parser>()) {}
+    ~ParserLease()
+    {
+        if (m_parser->capacity() <= keptCapacity)
+            tParser = std::move(m_parser);
+    }
+    od::parser &operator*() { return *m_parser; }
+
+private:
+    static constexpr size_t keptCapacity = size_t(64) << 20;
+    static thread_local std::unique_ptr<od::parser> tParser;
+    std::unique_ptr<od::parser> m_parser;
+};
+thread_local std::unique_ptr<od::parser> ParserLease::tParser;
+
+// The cells of one row, checked against the columns' kinds, into a loader.
+class RowReader
+{
+public:
+    RowReader(const QList<FieldDef> &defs, const QString &where) : m_defs(defs), m_where(where)
+    {
+        m_types.reserve(size_t(defs.size()));
+        for (const FieldDef &d : defs)
+            m_types.push_back(d.type);
+    }
+
+    // Where the cell being read lies, for messages.
+    QString cellWhere(int r) const
+    {
+        const int n = int(m_types.size());
+        return m_where + QStringLiteral("[%1], column %2").arg(r).arg(m_c < n ? m_defs[m_c].name : QString::number(m_c));
+    }
+
+    void read(od::value &rowValue, DataSetLoader &load, int r)
+    {
+        const int n = int(m_types.size());
+        m_c = 0;
+        od::array row;
+        if (const auto err = rowValue.get_array().get(row); err == simdjson::INCORRECT_TYPE)
+            fail(m_where + QStringLiteral("[%1]").arg(r), QStringLiteral("a row must be an array"));
+        else if (err)
+            throw simdjson::simdjson_error(err);
+        load.beginRow();
+        int &c = m_c;
+        for (od::value cell : row) {
+            if (c >= n)
+                fail(m_where + QStringLiteral("[%1]").arg(r), QStringLiteral("more than %1 cells").arg(n));
+            if (cell.is_null()) {
+                load.putNull(c++);
+                continue;
+            }
+            switch (m_types[size_t(c)]) {
+            case FieldType::Int32:
+            case FieldType::Int64: {
+                int64_t i = 0;
+                if (cell.get_int64().get(i) != simdjson::SUCCESS)
+                    fail(cellWhere(r), QStringLiteral("expected an integer"));
+                if (m_types[size_t(c)] == FieldType::Int32 && (i < INT32_MIN || i > INT32_MAX))
+                    fail(cellWhere(r), QString::number(i) + u" is out of the int32 range");
+                load.putInt(c, i);
+                break;
+            }
+            case FieldType::Float:
+            case FieldType::Currency:
+            case FieldType::Date:
+            case FieldType::DateTime: {
+                double d = 0;
+                if (cell.get_double().get(d) != simdjson::SUCCESS)
+                    fail(cellWhere(r), QStringLiteral("expected a number"));
+                if (!std::isfinite(d))
+                    fail(cellWhere(r), QStringLiteral("%1 is not a finite number").arg(d));
+                if ((m_types[size_t(c)] == FieldType::Date || m_types[size_t(c)] == FieldType::DateTime)
+                    && !(d >= minDateDays && d < maxDateDays))
+                    fail(cellWhere(r), QStringLiteral("day number %1 is outside the years 1 to 9999").arg(d));
+                load.putDouble(c, d);
+                break;
+            }
+            case FieldType::Text:
+            case FieldType::Memo: {
+                std::string_view s;
+                if (cell.get_string().get(s) != simdjson::SUCCESS)
+                    fail(cellWhere(r), QStringLiteral("expected a string"));
+                load.putText(c, s);
+                break;
+            }
+            case FieldType::Bool: {
+                bool b = false;
+                if (cell.get_bool().get(b) != simdjson::SUCCESS)
+                    fail(cellWhere(r), QStringLiteral("expected true or false"));
+                load.putInt(c, b);
+                break;
+            }
+            case FieldType::Blob: {
+                std::string_view s;
+                if (cell.get_string().get(s) != simdjson::SUCCESS)
+                    fail(cellWhere(r), QStringLiteral("expected a base64 string"));
+                load.putBlob(c, decodeBase64(s, cellWhere(r)));
+                break;
+            }
+            }
+            ++c;
+        }
+        if (c != n)
+            fail(m_where + QStringLiteral("[%1]").arg(r), QStringLiteral("%1 cells for %2 columns").arg(c).arg(n));
+        load.endRow();
+    }
+
+private:
+    const QList<FieldDef> &m_defs;
+    const QString &m_where;
+    std::vector<FieldType> m_types;
+    int m_c = 0;
+};
+
+thread_local int tTwoThreadTables = 0;
+std::atomic<bool> gTwoThreads{true};
+
+// A large table is loaded by two threads. A second thread parses the rows array again from its
+// opening bracket, passes over the rows before the split and loads the rest into a dataset of its
+// own; the decoding thread loads the rows before the split and then appends the second thread's.
+// The split is the first row whose number is a multiple of 64 and that starts past the middle of
+// the text; both threads find the same row. Whatever goes wrong on the second thread - malformed
+// text, a bad cell, a text that does not end as expected - its rows are left to the decoding thread,
+// so every answer decodes, and every error reads, as it would with one thread.
+class SecondHalf
+{
+public:
+    static constexpr qint64 minBytes = qint64(2) << 20;
+
+    // Null when the rows are too few to be worth a thread, or when the text after them does not end
+    // in a closing bracket that the second thread's parse can stop at.
+    static std::unique_ptr<SecondHalf> start(const char *rowsStart, const QList<FieldDef> &defs, const QString &where)
+    {
+        if (!gTwoThreads.load(std::memory_order_relaxed) || !rowsStart || !tOpen.end
+            || tOpen.end - rowsStart < minBytes || *rowsStart != '[' || std::thread::hardware_concurrency() < 2)
+            return nullptr;
+        // The answer ends in the closing brackets of the table and its enclosing values; the second
+        // thread's text ends at the last of them (its parse stops where the rows array closes).
+        const char *last = tOpen.end;
+        const char *limit = tOpen.end - std::min<qint64>(tOpen.end - rowsStart, 4096);
+        while (last > limit && last[-1] != ']')
+            --last;
+        if (last == limit)
+            return nullptr;
+        std::unique_ptr<SecondHalf> half(new SecondHalf(rowsStart, last, defs, where));
+        if (!half->launch())
+            return nullptr;
+        return half;
+    }
+
+    ~SecondHalf()
+    {
+        m_cancel.store(true, std::memory_order_relaxed);
+        if (m_started)
+            m_done.wait();
+    }
+
+    const char *middle() const { return m_middle; }
+
+    // At row r of the decoding thread, a multiple of 64 starting past the middle: waits for the
+    // second thread and appends its rows. False when they are left to the decoding thread.
+    bool takeOver(int r, DataSetLoader &load)
+    {
+        m_done.wait();
+        if (!m_loaded || m_first != r)
+            return false;
+        load.append(m_part);
+        ++tTwoThreadTables;
+        return true;
+    }
+
+private:
+    SecondHalf(const char *rowsStart, const char *textEnd, const QList<FieldDef> &defs, const QString &where)
+        : m_view(rowsStart, size_t(textEnd - rowsStart), size_t(tOpen.end - rowsStart) + simdjson::SIMDJSON_PADDING),
+          m_middle(rowsStart + (textEnd - rowsStart) / 2), m_defs(defs), m_where(where)
+    {
+        m_part.setFields(defs);
+    }
+
+    // Starts the second thread; false when it is busy with another answer's table.
+    bool launch()
+    {
+        auto task = std::make_shared<std::packaged_task<void()>>([this] { run(); });
+        m_done = task->get_future();
+        m_started = pool().tryStart([task] { (*task)(); });
+        return m_started;
+    }
+
+    // One thread kept for the whole run, so its parser's buffers are reused.
+    static QThreadPool &pool()
+    {
+        static QThreadPool p;
+        static const bool configured = [] {
+            p.setMaxThreadCount(1);
+            p.setExpiryTimeout(-1);
+            return true;
+        }();
+        (void)configured;
+        return p;
+    }
+
+    void run()
+    {
+        try {
+            ParserLease parser;
+            od::document doc = (*parser).iterate(m_view);
+            OpenDocumentScope scope(doc, std::string_view(m_view.data(), m_view.length()));
+            DataSetLoader load(m_part);
+            RowReader reader(m_defs, m_where);
+            int r = -1;
+            const char *firstStart = nullptr;
+            for (od::value rowValue : doc.get_array()) {
+                ++r;
+                if (m_cancel.load(std::memory_order_relaxed))
+                    return;
+                if (!firstStart) {
+                    if (r % 64 != 0 || textPosition() < m_middle)
+                        continue;
+                    firstStart = textPosition();
+                    m_first = r;
+                }
+                reader.read(rowValue, load, r);
+                if (r == m_first)
+                    reserveFromFirstRow(load, firstStart, int(m_defs.size()));
+            }
+            load.finish();
+            m_loaded = firstStart != nullptr;
+        } catch (...) {
+            m_loaded = false;
+        }
+    }
+
+    simdjson::padded_string_view m_view;
+    const char *m_middle;
+    const QList<FieldDef> &m_defs;
+    const QString &m_where;
+    ClientDataSet m_part;
+    std::atomic<bool> m_cancel{false};
+    bool m_loaded = false;
+    int m_first = -1;
+    bool m_started = false;
+    std::future<void> m_done;
+};
+
 void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, const QString &where)
 {
     expectType(v, od::json_type::array, where, "an array of rows");
     const int n = int(defs.size());
-    std::vector<FieldType> types;
-    types.reserve(n);
-    for (const FieldDef &d : defs)
-        types.push_back(d.type);
-
+    RowReader reader(defs, where);
     DataSetLoader load(ds);
     int r = -1;
-    int c = 0;
     const char *rowsStart = textPosition();
-    const auto cellWhere = [&]() -> QString {
-        return where + QStringLiteral("[%1], column %2").arg(r).arg(c < n ? defs[c].name : QString::number(c));
-    };
+    std::unique_ptr<SecondHalf> half = SecondHalf::start(rowsStart, defs, where);
+    bool handedOver = false;
     try {
         for (od::value rowValue : v.get_array()) {
             ++r;
-            c = 0;
-            od::array row;
-            if (const auto err = rowValue.get_array().get(row); err == simdjson::INCORRECT_TYPE)
-                fail(where + QStringLiteral("[%1]").arg(r), QStringLiteral("a row must be an array"));
-            else if (err)
-                throw simdjson::simdjson_error(err);
+            if (handedOver)
+                continue; // loaded by the second thread; the walk only passes over them
+            if (half && r % 64 == 0 && r > 0 && textPosition() >= half->middle()) {
+                handedOver = half->takeOver(r, load);
+                half.reset();
+                if (handedOver)
+                    continue;
+            }
             if (r == INT32_MAX / 2)
                 fail(where, QStringLiteral("more than %1 rows").arg(r));
-            load.beginRow();
-            for (od::value cell : row) {
-                if (c >= n)
-                    fail(where + QStringLiteral("[%1]").arg(r), QStringLiteral("more than %1 cells").arg(n));
-                if (cell.is_null()) {
-                    load.putNull(c++);
-                    continue;
-                }
-                switch (types[c]) {
-                case FieldType::Int32:
-                case FieldType::Int64: {
-                    int64_t i = 0;
-                    if (cell.get_int64().get(i) != simdjson::SUCCESS)
-                        fail(cellWhere(), QStringLiteral("expected an integer"));
-                    if (types[c] == FieldType::Int32 && (i < INT32_MIN || i > INT32_MAX))
-                        fail(cellWhere(), QString::number(i) + u" is out of the int32 range");
-                    load.putInt(c, i);
-                    break;
-                }
-                case FieldType::Float:
-                case FieldType::Currency:
-                case FieldType::Date:
-                case FieldType::DateTime: {
-                    double d = 0;
-                    if (cell.get_double().get(d) != simdjson::SUCCESS)
-                        fail(cellWhere(), QStringLiteral("expected a number"));
-                    if (!std::isfinite(d))
-                        fail(cellWhere(), QStringLiteral("%1 is not a finite number").arg(d));
-                    if ((types[c] == FieldType::Date || types[c] == FieldType::DateTime)
-                        && !(d >= minDateDays && d < maxDateDays))
-                        fail(cellWhere(), QStringLiteral("day number %1 is outside the years 1 to 9999").arg(d));
-                    load.putDouble(c, d);
-                    break;
-                }
-                case FieldType::Text:
-                case FieldType::Memo: {
-                    std::string_view s;
-                    if (cell.get_string().get(s) != simdjson::SUCCESS)
-                        fail(cellWhere(), QStringLiteral("expected a string"));
-                    load.putText(c, s);
-                    break;
-                }
-                case FieldType::Bool: {
-                    bool b = false;
-                    if (cell.get_bool().get(b) != simdjson::SUCCESS)
-                        fail(cellWhere(), QStringLiteral("expected true or false"));
-                    load.putInt(c, b);
-                    break;
-                }
-                case FieldType::Blob: {
-                    std::string_view s;
-                    if (cell.get_string().get(s) != simdjson::SUCCESS)
-                        fail(cellWhere(), QStringLiteral("expected a base64 string"));
-                    load.putBlob(c, decodeBase64(s, cellWhere()));
-                    break;
-                }
-                }
-                ++c;
-            }
-            if (c != n)
-                fail(where + QStringLiteral("[%1]").arg(r), QStringLiteral("%1 cells for %2 columns").arg(c).arg(n));
-            load.endRow();
+            reader.read(rowValue, load, r);
             if (r == 0)
                 reserveFromFirstRow(load, rowsStart, n);
         }
     } catch (const simdjson::simdjson_error &e) {
-        fail(r < 0 ? where : cellWhere(), jsonError(e));
+        fail(r < 0 ? where : reader.cellWhere(r), jsonError(e));
     }
     load.finish();
 }
@@ -401,60 +624,6 @@ bool atEnd(od::document &doc)
     return doc.current_location().get(loc) == simdjson::OUT_OF_BOUNDS;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TELMORA_EXACT_BOUNDS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define TELMORA_EXACT_BOUNDS 1
-#endif
-#endif
-
-// The text as simdjson reads it: it may read SIMDJSON_PADDING bytes past the end. When those bytes
-// lie on the same memory page the text is read where it is; otherwise (and under the address
-// sanitizer, which would see the read past the end) it is copied into a padded buffer.
-class PaddedText
-{
-public:
-    explicit PaddedText(std::string_view json)
-    {
-#ifndef TELMORA_EXACT_BOUNDS
-        static const auto pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
-        const auto last = reinterpret_cast<uintptr_t>(json.data() + json.size() - 1);
-        if (!json.empty() && last % pageSize + simdjson::SIMDJSON_PADDING < pageSize) {
-            m_view = simdjson::padded_string_view(json.data(), json.size(), json.size() + simdjson::SIMDJSON_PADDING);
-            return;
-        }
-#endif
-        m_copy = simdjson::padded_string(json);
-        m_view = simdjson::padded_string_view(m_copy.data(), m_copy.size(), m_copy.size() + simdjson::SIMDJSON_PADDING);
-    }
-    const simdjson::padded_string_view &view() const { return m_view; }
-
-private:
-    simdjson::padded_string m_copy;
-    simdjson::padded_string_view m_view;
-};
-
-// A parser per thread, reused: its buffers (about five bytes per byte of text) would otherwise be
-// allocated and faulted in again for every answer. Buffers for texts over 64 MB are not kept.
-class ParserLease
-{
-public:
-    ParserLease() : m_parser(tParser ? std::move(tParser) : std::make_unique<od::parser>()) {}
-    ~ParserLease()
-    {
-        if (m_parser->capacity() <= keptCapacity)
-            tParser = std::move(m_parser);
-    }
-    od::parser &operator*() { return *m_parser; }
-
-private:
-    static constexpr size_t keptCapacity = size_t(64) << 20;
-    static thread_local std::unique_ptr<od::parser> tParser;
-    std::unique_ptr<od::parser> m_parser;
-};
-thread_local std::unique_ptr<od::parser> ParserLease::tParser;
-
 // Runs body over the top-level object of json; malformed JSON becomes a WireError.
 template <class F> void walkDocument(std::string_view json, const QString &where, F &&body)
 {
@@ -476,6 +645,16 @@ template <class F> void walkDocument(std::string_view json, const QString &where
 }
 
 } // namespace
+
+void setTwoThreadDecode(bool on)
+{
+    gTwoThreads.store(on, std::memory_order_relaxed);
+}
+
+int twoThreadTables()
+{
+    return tTwoThreadTables;
+}
 
 Answer decodeAnswer(const MethodInfo &m, std::string_view body)
 {

@@ -12,6 +12,7 @@
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/clientdataset_p.h"
 
+#include <iterator>
 #include <string_view>
 
 class DataSetLoader
@@ -86,6 +87,49 @@ public:
         Column &c = m_cols[field];
         c.blobs.push_back(std::move(v));
         c.nulls[m_word] &= m_bit;
+    }
+
+    // Takes over the rows of part, a dataset of the same fields filled by a loader of its own (on
+    // another thread, say) and finished: they follow the rows put here so far, which must be a
+    // multiple of 64. Texts move into this dataset's pools. part is left without rows.
+    void append(ClientDataSet &part)
+    {
+        ClientDataSet::Private &p = *part.d;
+        if (m_rows % 64 || p.columns.size() != m_d.columns.size())
+            dataset_detail::fail(QStringLiteral("rows of another shape cannot be appended"));
+        const size_t n = size_t(p.rows);
+        for (size_t f = 0; f < m_d.columns.size(); ++f) {
+            Column &c = m_d.columns[f];
+            Column &s = p.columns[f];
+            if (c.store != s.store || c.narrow != s.narrow)
+                dataset_detail::fail(QStringLiteral("rows of another shape cannot be appended"));
+            switch (c.store) {
+            case Store::Integer:
+                if (c.narrow)
+                    c.ints32.insert(c.ints32.end(), s.ints32.begin(), s.ints32.begin() + qsizetype(n));
+                else
+                    c.ints.insert(c.ints.end(), s.ints.begin(), s.ints.begin() + qsizetype(n));
+                break;
+            case Store::Real: c.reals.insert(c.reals.end(), s.reals.begin(), s.reals.begin() + qsizetype(n)); break;
+            case Store::String: {
+                std::vector<quint32> ids(s.pool.count());
+                for (quint32 id = 1; id < s.pool.count(); ++id)
+                    ids[id] = c.pool.intern(s.pool.at(id), m_rows + id);
+                const size_t at = c.textIds.size();
+                c.textIds.resize(at + n);
+                for (size_t r = 0; r < n; ++r)
+                    c.textIds[at + r] = ids[s.textIds[r]];
+                break;
+            }
+            case Store::Blob:
+                std::move(s.blobs.begin(), s.blobs.begin() + qsizetype(n), std::back_inserter(c.blobs));
+                break;
+            }
+            c.nulls.insert(c.nulls.end(), s.nulls.begin(), s.nulls.begin() + qsizetype((n + 63) / 64));
+            s.clearRows();
+        }
+        p.rows = 0;
+        m_rows += n;
     }
 
     void finish()

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QTest>
 
+#include <thread>
+
 using namespace remote;
 using namespace Qt::StringLiterals;
 
@@ -78,6 +80,55 @@ void compareDataSets(const ClientDataSet &a, const ClientDataSet &b)
             QCOMPARE(b.isNull(r, f), a.isNull(r, f));
             QCOMPARE(b.value(r, f), a.value(r, f));
         }
+}
+
+// A table of some megabytes, loaded by two threads: repeated and distinct texts, nulls, blobs, and a
+// row count that is not a multiple of 64. Every name is "ad <row>", for planting faults.
+std::unique_ptr<ClientDataSet> largeTable(int rows)
+{
+    auto ds = std::make_unique<ClientDataSet>();
+    ds->setFields({{u"STOKNO"_s, FieldType::Int32, 0},
+                   {u"IDNO"_s, FieldType::Int64, 0},
+                   {u"FIYAT"_s, FieldType::Float, 0},
+                   {u"ADI"_s, FieldType::Text, 60},
+                   {u"MARKA"_s, FieldType::Text, 20},
+                   {u"ACIKLAMA"_s, FieldType::Memo, 0},
+                   {u"TARIH"_s, FieldType::Date, 0},
+                   {u"SEC"_s, FieldType::Bool, 0},
+                   {u"RESIM"_s, FieldType::Blob, 0}});
+    const QString brands[] = {u"BOSCH"_s, u"VALEO"_s, u"MAHLE"_s, u"ŞAHİN"_s, u"GÜÇ"_s, u"SACHS"_s, u"FEBI"_s};
+    for (int r = 0; r < rows; ++r) {
+        const int row = ds->appendRow();
+        ds->setInt(row, 0, r);
+        ds->setInt(row, 1, Q_INT64_C(10000000000) * (r % 5) - r);
+        if (r % 7)
+            ds->setDouble(row, 2, r * 0.25);
+        ds->setText(row, 3, u"ad "_s + QString::number(r));
+        if (r % 11)
+            ds->setText(row, 4, brands[r % 7]);
+        ds->setText(row, 5, u"açıklama \"%1\" ğüşıöç satır satır satır satır satır satır satır"_s.arg(r % 1000));
+        ds->setDouble(row, 6, 45000 + r % 400);
+        ds->setBool(row, 7, r % 3 == 0);
+        if (r % 500 == 1)
+            ds->setBlob(row, 8, QByteArray(r % 50 + 1, char(r)));
+    }
+    return ds;
+}
+
+QByteArray tableAnswer(const QByteArray &table)
+{
+    return "{\"result\":[" + table + "]}";
+}
+
+// The message decoding gives, or an empty text when it decodes.
+QString decodeFailure(const QByteArray &body)
+{
+    try {
+        decodeAnswer(info(Method::TeslimVer), view(body));
+        return {};
+    } catch (const WireError &e) {
+        return e.message();
+    }
 }
 
 } // namespace
@@ -239,6 +290,84 @@ private Q_SLOTS:
         const auto back = decodeRequest(m, view(body));
         QCOMPARE(std::get<qint64>(back[0]), 9);
         QVERIFY(!std::get<RecordPtr>(back[3])); // an absent record
+    }
+
+    // Large tables load on two threads; whatever follows the rows, the result and every error read
+    // as they do on one thread.
+    void largeTable_twoThreads_data()
+    {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("alone");  // the table by itself, not in an answer
+        QTest::addColumn<int>("split");   // tables loaded by two threads; -1: either
+        QTest::newRow("rows last") << QByteArray() << false << 1;
+        QTest::newRow("a bracket in a text after the rows") << QByteArray(",\"note\":\"x]\"") << false << -1;
+        QTest::newRow("no bracket near the end")
+            << (",\"note\":\"" + QByteArray(5000, 'y') + "\"") << true << 0;
+    }
+    void largeTable_twoThreads()
+    {
+        QFETCH(QByteArray, after);
+        QFETCH(bool, alone);
+        QFETCH(int, split);
+        const auto ds = largeTable(20011);
+        QByteArray table = encodeDataSet(*ds);
+        QVERIFY2(table.size() > 2 << 20, QByteArray::number(table.size())); // two threads from 2 MB
+        table.insert(table.size() - 1, after);
+        const QByteArray body = alone ? table : tableAnswer(table);
+        auto decode = [&] {
+            if (!alone)
+                return std::move(std::get<DataSetPtr>(decodeAnswer(info(Method::TeslimVer), view(body)).values[0]));
+            auto back = std::make_unique<ClientDataSet>();
+            decodeDataSet(view(body), *back);
+            return back;
+        };
+        const int before = twoThreadTables();
+        const DataSetPtr two = decode();
+        const int afterTwo = twoThreadTables();
+        if (split >= 0 && std::thread::hardware_concurrency() >= 2)
+            QCOMPARE(afterTwo - before, split);
+        compareDataSets(*ds, *two);
+
+        setTwoThreadDecode(false);
+        const DataSetPtr one = decode();
+        setTwoThreadDecode(true);
+        QCOMPARE(twoThreadTables(), afterTwo);
+        compareDataSets(*ds, *one);
+        // Texts met in both halves sort as one value, and the sort is stable.
+        const int brand = ds->fieldIndex(u"MARKA"_s);
+        QCOMPARE(two->sortedRows(brand, Qt::AscendingOrder), ds->sortedRows(brand, Qt::AscendingOrder));
+    }
+
+    void largeTable_errorsReadAsOnOneThread_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bad cell, first half") << QByteArray(R"("ad 100")") << QByteArray("100")
+                                              << u"TeslimVer result.rows[100], column ADI: expected a string"_s;
+        QTest::newRow("bad cell, second half") << QByteArray(R"("ad 15000")") << QByteArray("15000")
+                                               << u"TeslimVer result.rows[15000], column ADI: expected a string"_s;
+        QTest::newRow("last row short") << QByteArray(R"("ad 20010")") << QByteArray()
+                                        << u"TeslimVer result.rows[20010]"_s;
+        QTest::newRow("malformed, second half") << QByteArray(R"("ad 15000")") << QByteArray("tru")
+                                                << u"TeslimVer result.rows[15000]"_s;
+    }
+    void largeTable_errorsReadAsOnOneThread()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, expected);
+        QByteArray table = encodeDataSet(*largeTable(20011));
+        const qsizetype at = table.indexOf(from);
+        QVERIFY(at > 0);
+        table.replace(at, from.size() + (to.isEmpty() ? 1 : 0), to); // empty: the cell and its comma go
+        const QByteArray body = tableAnswer(table);
+        const QString two = decodeFailure(body);
+        setTwoThreadDecode(false);
+        const QString one = decodeFailure(body);
+        setTwoThreadDecode(true);
+        QVERIFY2(two.startsWith(expected), qPrintable(two));
+        QCOMPARE(two, one);
     }
 
     void hostileAnswer_data()
