@@ -13,10 +13,12 @@
 #include <QMainWindow>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
-#include <string>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,22 +67,62 @@ int child(int argc, char **argv, Mode mode)
     return 0;
 }
 
+// Starts this program as a child in the given mode; the time until its window is shown, in ms.
+double launch(const char *mode, long *rssKbOut = nullptr)
+{
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(QString::fromLocal8Bit(selfPath), {QString::fromLatin1(mode)});
+    // The child's line comes once its window is shown; its teardown is not start-up.
+    while (!p.canReadLine() && p.waitForReadyRead(60000)) {
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    const long rss = p.readLine().trimmed().toLong();
+    if (rssKbOut)
+        *rssKbOut = rss;
+    p.waitForFinished(60000);
+    return ms;
+}
+
 void run(benchmark::State &state, const char *mode)
 {
     long rss = 0;
-    for (auto _ : state) {
-        QProcess p;
-        QElapsedTimer t;
-        t.start();
-        p.start(QString::fromLocal8Bit(selfPath), {QString::fromLatin1(mode)});
-        // The child's line comes once its window is shown; its teardown is not start-up.
-        while (!p.canReadLine() && p.waitForReadyRead(60000)) {
-        }
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-        rss = p.readLine().trimmed().toLong();
-        p.waitForFinished(60000);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(launch(mode, &rss) / 1e3);
     state.counters["rss_kB"] = double(rss);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The bare window and the login launched in turns, which one first alternating, so that a slow
+// moment of a shared machine falls on both; medians are steadier than the means above.
+void interleaved(int rounds)
+{
+    std::vector<double> bare, own, ratios;
+    for (int i = 0; i < rounds; ++i) {
+        double b = 0, o = 0;
+        if (i % 2 == 0) {
+            b = launch("--child-bare");
+            o = launch("--child-telmora");
+        } else {
+            o = launch("--child-telmora");
+            b = launch("--child-bare");
+        }
+        bare.push_back(b);
+        own.push_back(o);
+        ratios.push_back(o / b);
+    }
+    const double mb = median(bare), mo = median(own);
+    std::printf("\nInterleaved, %d rounds, medians:\n", rounds);
+    std::printf("  bare Qt window          %7.1f ms\n", mb);
+    std::printf("  Telmora, login window   %7.1f ms\n", mo);
+    std::printf("  time ratio %.2fx (goal <= 1.3); median of the rounds' own ratios %.2fx\n", mb > 0 ? mo / mb : 0.0,
+                median(ratios));
 }
 
 void BM_BareQtWindow(benchmark::State &s) { run(s, "--child-bare"); }
@@ -135,6 +177,9 @@ int main(int argc, char **argv)
         std::printf("  time ratio %.2fx (goal <= 1.3), memory %+.1f MB (goal <= +20 MB)\n", ownMs / bareMs,
                     (ownKb - bareKb) / 1024);
     }
+    const int rounds = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 21;
+    if (rounds > 0)
+        interleaved(rounds);
     benchmark::Shutdown();
     return 0;
 }
