@@ -6,6 +6,8 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +16,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace telmora::server {
 
@@ -251,25 +258,6 @@ private:
 
 thread_local GuardedStream *tCurrent = nullptr;
 
-// cpp-httplib's pool, counting the connections that wait for a worker.
-class CountingPool final : public httplib::ThreadPool
-{
-public:
-    CountingPool(std::size_t n, std::shared_ptr<std::atomic<int>> waiting) : ThreadPool(n), m_waiting(std::move(waiting)) {}
-
-    void enqueue(std::function<void()> fn) override
-    {
-        ++*m_waiting;
-        ThreadPool::enqueue([waiting = m_waiting, fn = std::move(fn)] {
-            --*waiting;
-            fn();
-        });
-    }
-
-private:
-    std::shared_ptr<std::atomic<int>> m_waiting;
-};
-
 // After refusing a request the client may still be sending it. Closing at once would reset the
 // connection under the client before it reads the refusal; the rest is read and thrown away for a
 // short while instead (the answer is already out, the write side is shut so the client sees its end).
@@ -286,6 +274,179 @@ void lingerAfterRefusal(socket_t sock)
 }
 
 } // namespace
+
+// A client's connection and what lasts beyond one request on it; closing it ends the connection.
+struct ServedConnection {
+    ServedConnection(socket_t s, const GuardedHttpServer::Limits &limits, SSL *tls, std::size_t maxRequests)
+        : sock(s), ssl(tls), strm(s, limits, tls), count(maxRequests)
+    {
+    }
+    ~ServedConnection()
+    {
+        if (ssl) {
+            SSL_shutdown(ssl);
+            SSL_free(ssl);
+            ERR_clear_error();
+        }
+        if (strm.refusal != GuardedHttpServer::Refusal::None)
+            lingerAfterRefusal(sock);
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+    }
+    ServedConnection(const ServedConnection &) = delete;
+    ServedConnection &operator=(const ServedConnection &) = delete;
+
+    socket_t sock;
+    SSL *ssl;
+    GuardedStream strm;
+    std::size_t count;      // requests it may still send
+    bool answered = false;  // one of them was answered
+    bool arrived = false;   // unparked: bytes came (TLS records are read by the request itself)
+};
+
+// cpp-httplib's pool, counting the connections that wait for a worker, with a parking place for
+// connections between requests: a parked connection holds no worker; one thread watches the parked
+// sockets (epoll) and queues a connection again when its next request arrives. A connection parked
+// longer than the keep-alive time-out, or still parked when the pool shuts down, is closed.
+class ConnectionPool final : public httplib::ThreadPool
+{
+public:
+    using Resume = std::function<void(std::unique_ptr<ServedConnection>)>;
+
+    ConnectionPool(std::size_t n, std::shared_ptr<std::atomic<int>> waiting, Resume resume)
+        : ThreadPool(n), m_waiting(std::move(waiting)), m_resume(std::move(resume)),
+          m_epoll(::epoll_create1(EPOLL_CLOEXEC)), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        if (m_epoll >= 0 && m_wake >= 0) {
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.fd = m_wake;
+            if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &ev) == 0)
+                m_watcher = std::thread([this] { watch(); });
+        }
+    }
+    ~ConnectionPool() override
+    {
+        stopParking();
+        if (m_epoll >= 0)
+            ::close(m_epoll);
+        if (m_wake >= 0)
+            ::close(m_wake);
+    }
+
+    void enqueue(std::function<void()> fn) override
+    {
+        ++*m_waiting;
+        ThreadPool::enqueue([waiting = m_waiting, fn = std::move(fn)] {
+            --*waiting;
+            fn();
+        });
+    }
+
+    void shutdown() override
+    {
+        stopParking();
+        ThreadPool::shutdown();
+    }
+
+    // Keeps conn without a worker until its next request arrives or `until`. False (conn kept by
+    // the caller) when parking is not possible or has ended.
+    bool park(std::unique_ptr<ServedConnection> &conn, Clock::time_point until)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopped || !m_watcher.joinable())
+            return false;
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLRDHUP;
+        ev.data.fd = conn->sock;
+        if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, conn->sock, &ev) != 0)
+            return false;
+        const socket_t sock = conn->sock;
+        m_parked[sock] = Parked{std::move(conn), until};
+        return true;
+    }
+
+private:
+    struct Parked {
+        std::unique_ptr<ServedConnection> conn;
+        Clock::time_point until;
+    };
+
+    void watch()
+    {
+        epoll_event events[64];
+        auto nextSweep = Clock::now();
+        for (;;) {
+            const int n = ::epoll_wait(m_epoll, events, 64, 100);
+            std::vector<std::unique_ptr<ServedConnection>> ready, expired;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stopped)
+                    return;
+                for (int i = 0; i < n; ++i) {
+                    const auto it = m_parked.find(events[i].data.fd);
+                    if (it == m_parked.end())
+                        continue;
+                    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->first, nullptr);
+                    it->second.conn->arrived = true;
+                    ready.push_back(std::move(it->second.conn));
+                    m_parked.erase(it);
+                }
+                const auto now = Clock::now();
+                if (now >= nextSweep) {
+                    nextSweep = now + std::chrono::milliseconds(100);
+                    for (auto it = m_parked.begin(); it != m_parked.end();) {
+                        if (it->second.until > now) {
+                            ++it;
+                            continue;
+                        }
+                        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->first, nullptr);
+                        expired.push_back(std::move(it->second.conn));
+                        it = m_parked.erase(it);
+                    }
+                }
+            }
+            for (auto &conn : ready) {
+                // std::function must be copyable: the connection travels as a pointer.
+                ServedConnection *raw = conn.release();
+                enqueue([resume = &m_resume, raw] { (*resume)(std::unique_ptr<ServedConnection>(raw)); });
+            }
+            // expired ones close here, outside the lock
+        }
+    }
+
+    // Ends the watching thread and closes the parked connections; a connection parked later stays
+    // with its worker, which closes it.
+    void stopParking()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopped)
+                return;
+            m_stopped = true;
+        }
+        if (m_wake >= 0) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+        }
+        if (m_watcher.joinable())
+            m_watcher.join();
+        std::unordered_map<socket_t, Parked> parked;
+        {
+            std::lock_guard lock(m_mutex);
+            parked.swap(m_parked);
+        }
+    }
+
+    std::shared_ptr<std::atomic<int>> m_waiting;
+    Resume m_resume;
+    int m_epoll;
+    int m_wake;
+    std::mutex m_mutex;
+    bool m_stopped = false;
+    std::unordered_map<socket_t, Parked> m_parked;
+    std::thread m_watcher;
+};
 
 GuardedHttpServer::GuardedHttpServer()
 {
@@ -344,7 +505,11 @@ bool GuardedHttpServer::setTls(const std::string &certFile, const std::string &k
 
 void GuardedHttpServer::setWorkers(int workers)
 {
-    new_task_queue = [n = std::size_t(std::max(1, workers)), waiting = m_waiting] { return new CountingPool(n, waiting); };
+    new_task_queue = [this, n = std::size_t(std::max(1, workers))] {
+        auto *pool = new ConnectionPool(n, m_waiting, [this](std::unique_ptr<ServedConnection> c) { serve(std::move(c)); });
+        m_pool.store(pool);
+        return pool;
+    };
 }
 
 void GuardedHttpServer::setLimits(const Limits &limits)
@@ -400,51 +565,50 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
         ::close(sock);
         return false;
     }
-    GuardedStream strm(sock, m_limits, ssl);
-    std::size_t count = std::max<std::size_t>(m_limits.keepAliveMaxCount, 1);
-    bool ret = false;
-    bool answered = false;
-    while (svr_sock_ != INVALID_SOCKET && count > 0) {
-        // Wait for the next request in short steps, so that stop() is not held up by idle clients.
-        if (!strm.readAhead()) {
+    serve(std::make_unique<ServedConnection>(sock, m_limits, ssl, std::max<std::size_t>(m_limits.keepAliveMaxCount, 1)));
+    return true;
+}
+
+void GuardedHttpServer::serve(std::unique_ptr<ServedConnection> c)
+{
+    GuardedStream &strm = c->strm;
+    ConnectionPool *pool = m_pool.load();
+    while (svr_sock_ != INVALID_SOCKET && c->count > 0) {
+        if (!std::exchange(c->arrived, false) && !strm.readAhead()) {
+            // Between requests the connection waits without a worker.
+            if (pool && m_limits.keepAliveTimeoutSec > 0
+                && pool->park(c, Clock::now() + std::chrono::seconds(m_limits.keepAliveTimeoutSec)))
+                return;
+            // Without the pool's parking place: wait for the next request in short steps, so that
+            // stop() is not held up by idle clients.
             const auto idleSince = Clock::now();
             const auto idleUntil = idleSince + std::chrono::seconds(m_limits.keepAliveTimeoutSec);
             // While others wait for a worker: a client that keeps calling sends its next request
             // within a few milliseconds; a new connection's first request follows the connect at
             // once, but a busy machine (or a balancer) may take longer to send it, and dropping it
             // unanswered would fail a call that was never idle.
-            const auto yieldAfter = answered ? std::chrono::milliseconds(20) : std::chrono::milliseconds(1000);
+            const auto yieldAfter = c->answered ? std::chrono::milliseconds(20) : std::chrono::milliseconds(1000);
             int ready = 0;
             while (ready == 0 && svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil) {
                 if (*m_waiting > 0 && Clock::now() - idleSince >= yieldAfter)
                     break;
-                ready = waitFor(sock, POLLIN, *m_waiting > 0 ? 5 : 100);
+                ready = waitFor(c->sock, POLLIN, *m_waiting > 0 ? 5 : 100);
             }
             if (ready <= 0)
-                break;
+                return;
         }
         strm.startRequest();
         tCurrent = &strm;
         bool connectionClosed = false;
-        ret = process_request(strm, count == 1, connectionClosed, nullptr);
+        bool ret = process_request(strm, c->count == 1, connectionClosed, nullptr);
         tCurrent = nullptr;
         if (!strm.flush())
             ret = false;
         if (!ret || connectionClosed || strm.closeAfter || strm.refusal != Refusal::None)
-            break;
-        answered = true;
-        --count;
+            return;
+        c->answered = true;
+        --c->count;
     }
-    if (ssl) {
-        SSL_shutdown(ssl);
-        SSL_free(ssl);
-        ERR_clear_error();
-    }
-    if (strm.refusal != Refusal::None)
-        lingerAfterRefusal(sock);
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return ret;
 }
 
 } // namespace telmora::server

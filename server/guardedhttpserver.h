@@ -13,11 +13,11 @@
 // An over-long request is answered 413, a late one 408 (see lastRefusal()), when the client still
 // listens; an idle kept-alive connection is closed after keepAliveTimeoutSec.
 //
-// setWorkers() serves connections on a pool that counts the connections waiting for a worker; while
-// any wait, a kept-alive connection that goes idle after its answer is closed at once instead of
-// holding its worker for keepAliveTimeoutSec (the client opens a new one for its next call). A
-// request queued behind idle connections would otherwise wait so long that its client gives up
-// while the server still carries it out later.
+// setWorkers() serves connections on a pool that counts the connections waiting for a worker and
+// parks connections between requests: a connection with no request pending holds no worker; one
+// thread watches the parked sockets and queues a connection again when its next request arrives, or
+// closes it after keepAliveTimeoutSec. Idle kept-alive clients therefore never keep a request
+// waiting for a worker, and a worker serves whichever connection has a request ready.
 //
 // With setTls() every connection is TLS (OpenSSL on the same guarded stream: the limits hold for the
 // decrypted request; the handshake must end within readTimeoutSec). cpp-httplib's SSLServer would
@@ -33,6 +33,9 @@
 #include <ctime>
 
 namespace telmora::server {
+
+class ConnectionPool;
+struct ServedConnection;
 
 class GuardedHttpServer : public httplib::Server
 {
@@ -72,10 +75,13 @@ public:
 
 private:
     bool process_and_close_socket(socket_t sock) override;
+    // Serves requests on c until it ends, or parks it between requests.
+    void serve(std::unique_ptr<ServedConnection> c);
 
     Limits m_limits;
     SSL_CTX *m_tls = nullptr;
     std::shared_ptr<std::atomic<int>> m_waiting = std::make_shared<std::atomic<int>>(0);
+    std::atomic<ConnectionPool *> m_pool{nullptr}; // while listening with setWorkers()
 };
 
 } // namespace telmora::server

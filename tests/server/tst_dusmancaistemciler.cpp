@@ -252,9 +252,9 @@ private Q_SLOTS:
         }
     }
 
-    // Kept-alive connections that went idle after their answer give their worker up while another
-    // connection waits: with a keep-alive time-out of 300 s the queued call would otherwise wait past
-    // its own 60 s read time-out.
+    // Kept-alive connections give their worker up as soon as they go idle, and stay open: with a
+    // keep-alive time-out of 300 s a call queued behind them is still answered, and each kept
+    // connection answers its next call on the same connection.
     void idleKeptAliveConnections_yieldToWaitingCall()
     {
         TestServer server;
@@ -263,23 +263,22 @@ private Q_SLOTS:
         const QString token = signInToken(server.port(), u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s);
         const QByteArray auth = "Authorization: Bearer " + token.toLatin1() + "\r\n";
         const QByteArray body = echoBody(3);
+        const QByteArray request = "POST /datasnap/rest/TServerMethods1/EchoString HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth
+                                   + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
         std::vector<std::unique_ptr<RawClient>> kept;
         for (int i = 0; i < 2; ++i) {
             kept.push_back(std::make_unique<RawClient>(server.port()));
-            QVERIFY(kept.back()->send("POST /datasnap/rest/TServerMethods1/EchoString HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth
-                                      + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body));
+            QVERIFY(kept.back()->send(request));
             QCOMPARE(statusOf(kept.back()->receiveAnswer()), 200);
         }
         const RawReply r = callMethodAs(server.port(), token, u"EchoString"_s, {u"sırada"_s});
         QCOMPARE(r.status, 200);
         QCOMPARE(r.returned().toString(), u"sırada"_s);
-        // One of them made room (the other may stay: nobody waits any more).
-        int closed = 0;
         for (auto &c : kept) {
-            QCOMPARE(c->receive(500), QByteArray());
-            closed += c->closedByServer() ? 1 : 0;
+            QVERIFY(c->send(request));
+            QCOMPARE(statusOf(c->receiveAnswer()), 200);
+            QVERIFY(!c->closedByServer());
         }
-        QVERIFY(closed >= 1);
     }
 
     // New connections that send their first request a little after connecting, while another call
