@@ -258,6 +258,22 @@ private:
 
 thread_local GuardedStream *tCurrent = nullptr;
 
+// Waits up to 200 microseconds, in two slices, for the socket to be readable (a client calling again
+// at once, over loopback or a fast network); gives up as soon as a connection waits for a worker.
+bool lingerForNextRequest(socket_t sock, const std::atomic<int> &waiting)
+{
+    pollfd p{sock, POLLIN, 0};
+    const timespec slice{0, 100 * 1000};
+    for (int i = 0; i < 2 && waiting == 0; ++i) {
+        const int r = ::ppoll(&p, 1, &slice, nullptr);
+        if (r > 0)
+            return true;
+        if (r < 0 && errno != EINTR)
+            return false;
+    }
+    return false;
+}
+
 // After refusing a request the client may still be sending it. Closing at once would reset the
 // connection under the client before it reads the refusal; the rest is read and thrown away for a
 // short while instead (the answer is already out, the write side is shut so the client sees its end).
@@ -574,11 +590,18 @@ void GuardedHttpServer::serve(std::unique_ptr<ServedConnection> c)
     GuardedStream &strm = c->strm;
     ConnectionPool *pool = m_pool.load();
     while (svr_sock_ != INVALID_SOCKET && c->count > 0) {
-        if (!std::exchange(c->arrived, false) && !strm.readAhead()) {
-            // Between requests the connection waits without a worker.
-            if (pool && m_limits.keepAliveTimeoutSec > 0
-                && pool->park(c, Clock::now() + std::chrono::seconds(m_limits.keepAliveTimeoutSec)))
+        bool ready = std::exchange(c->arrived, false) || strm.readAhead();
+        if (!ready && pool && m_limits.keepAliveTimeoutSec > 0) {
+            // A client that keeps calling sends its next request within a moment: while no other
+            // connection waits for a worker, it is waited for here a little (the round through the
+            // parking costs a few tens of microseconds); otherwise, and after that, the connection
+            // waits parked, without a worker.
+            if (c->answered)
+                ready = lingerForNextRequest(c->sock, *m_waiting);
+            if (!ready && pool->park(c, Clock::now() + std::chrono::seconds(m_limits.keepAliveTimeoutSec)))
                 return;
+        }
+        if (!ready) {
             // Without the pool's parking place: wait for the next request in short steps, so that
             // stop() is not held up by idle clients.
             const auto idleSince = Clock::now();
@@ -588,13 +611,13 @@ void GuardedHttpServer::serve(std::unique_ptr<ServedConnection> c)
             // once, but a busy machine (or a balancer) may take longer to send it, and dropping it
             // unanswered would fail a call that was never idle.
             const auto yieldAfter = c->answered ? std::chrono::milliseconds(20) : std::chrono::milliseconds(1000);
-            int ready = 0;
-            while (ready == 0 && svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil) {
+            int polled = 0;
+            while (polled == 0 && svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil) {
                 if (*m_waiting > 0 && Clock::now() - idleSince >= yieldAfter)
                     break;
-                ready = waitFor(c->sock, POLLIN, *m_waiting > 0 ? 5 : 100);
+                polled = waitFor(c->sock, POLLIN, *m_waiting > 0 ? 5 : 100);
             }
-            if (ready <= 0)
+            if (polled <= 0)
                 return;
         }
         strm.startRequest();

@@ -14,7 +14,8 @@
 // listens; an idle kept-alive connection is closed after keepAliveTimeoutSec.
 //
 // setWorkers() serves connections on a pool that counts the connections waiting for a worker and
-// parks connections between requests: a connection with no request pending holds no worker; one
+// parks connections between requests: a connection with no request pending holds no worker (after
+// its answer it is waited for up to 200 microseconds first, while no other connection waits); one
 // thread watches the parked sockets and queues a connection again when its next request arrives, or
 // closes it after keepAliveTimeoutSec. Idle kept-alive clients therefore never keep a request
 // waiting for a worker, and a worker serves whichever connection has a request ready.

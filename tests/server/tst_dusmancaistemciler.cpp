@@ -279,6 +279,12 @@ private Q_SLOTS:
             QCOMPARE(statusOf(c->receiveAnswer()), 200);
             QVERIFY(!c->closedByServer());
         }
+        // Stopping the server closes the parked connections.
+        server.stop();
+        for (auto &c : kept) {
+            QCOMPARE(c->receive(), QByteArray());
+            QVERIFY(c->closedByServer());
+        }
     }
 
     // New connections that send their first request a little after connecting, while another call
