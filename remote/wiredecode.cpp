@@ -300,6 +300,8 @@ public:
     {
         const int n = int(m_types.size());
         m_c = 0;
+        if (r == INT32_MAX / 2)
+            fail(m_where, QStringLiteral("more than %1 rows").arg(r));
         od::array row;
         if (const auto err = rowValue.get_array().get(row); err == simdjson::INCORRECT_TYPE)
             fail(m_where + QStringLiteral("[%1]").arg(r), QStringLiteral("a row must be an array"));
@@ -454,13 +456,14 @@ private:
     // One thread kept for the whole run, so its parser's buffers are reused.
     static QThreadPool &pool()
     {
-        static QThreadPool p;
-        static const bool configured = [] {
-            p.setMaxThreadCount(1);
-            p.setExpiryTimeout(-1);
-            return true;
-        }();
-        (void)configured;
+        struct KeptThread : QThreadPool {
+            KeptThread()
+            {
+                setMaxThreadCount(1);
+                setExpiryTimeout(-1);
+            }
+        };
+        static KeptThread p;
         return p;
     }
 
@@ -528,8 +531,6 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
                 if (handedOver)
                     continue;
             }
-            if (r == INT32_MAX / 2)
-                fail(where, QStringLiteral("more than %1 rows").arg(r));
             reader.read(rowValue, load, r);
             if (r == 0)
                 reserveFromFirstRow(load, rowsStart, n);

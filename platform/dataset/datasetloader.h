@@ -95,14 +95,16 @@ public:
     void append(ClientDataSet &part)
     {
         ClientDataSet::Private &p = *part.d;
-        if (m_rows % 64 || p.columns.size() != m_d.columns.size())
+        // Checked whole before anything is copied, so a refusal leaves this dataset as it was.
+        bool sameShape = m_rows % 64 == 0 && p.columns.size() == m_d.columns.size();
+        for (size_t f = 0; sameShape && f < m_d.columns.size(); ++f)
+            sameShape = m_d.columns[f].store == p.columns[f].store && m_d.columns[f].narrow == p.columns[f].narrow;
+        if (!sameShape)
             dataset_detail::fail(QStringLiteral("rows of another shape cannot be appended"));
         const size_t n = size_t(p.rows);
         for (size_t f = 0; f < m_d.columns.size(); ++f) {
             Column &c = m_d.columns[f];
             Column &s = p.columns[f];
-            if (c.store != s.store || c.narrow != s.narrow)
-                dataset_detail::fail(QStringLiteral("rows of another shape cannot be appended"));
             switch (c.store) {
             case Store::Integer:
                 if (c.narrow)

@@ -82,20 +82,15 @@ void compareDataSets(const ClientDataSet &a, const ClientDataSet &b)
         }
 }
 
-// A table of some megabytes, loaded by two threads: repeated and distinct texts, nulls, blobs, and a
-// row count that is not a multiple of 64. Every name is "ad <row>", for planting faults.
+// A table of some megabytes, loaded by two threads: every column type, repeated and distinct texts,
+// nulls, blobs, and a row count that is not a multiple of 64. Every name is "ad <row>", for planting
+// faults.
 std::unique_ptr<ClientDataSet> largeTable(int rows)
 {
     auto ds = std::make_unique<ClientDataSet>();
-    ds->setFields({{u"STOKNO"_s, FieldType::Int32, 0},
-                   {u"IDNO"_s, FieldType::Int64, 0},
-                   {u"FIYAT"_s, FieldType::Float, 0},
-                   {u"ADI"_s, FieldType::Text, 60},
-                   {u"MARKA"_s, FieldType::Text, 20},
-                   {u"ACIKLAMA"_s, FieldType::Memo, 0},
-                   {u"TARIH"_s, FieldType::Date, 0},
-                   {u"SEC"_s, FieldType::Bool, 0},
-                   {u"RESIM"_s, FieldType::Blob, 0}});
+    QList<FieldDef> fields = sampleTable()->fields(); // one column of every type
+    fields.append({u"MARKA"_s, FieldType::Text, 20});
+    ds->setFields(fields);
     const QString brands[] = {u"BOSCH"_s, u"VALEO"_s, u"MAHLE"_s, u"ŞAHİN"_s, u"GÜÇ"_s, u"SACHS"_s, u"FEBI"_s};
     for (int r = 0; r < rows; ++r) {
         const int row = ds->appendRow();
@@ -103,14 +98,16 @@ std::unique_ptr<ClientDataSet> largeTable(int rows)
         ds->setInt(row, 1, Q_INT64_C(10000000000) * (r % 5) - r);
         if (r % 7)
             ds->setDouble(row, 2, r * 0.25);
-        ds->setText(row, 3, u"ad "_s + QString::number(r));
-        if (r % 11)
-            ds->setText(row, 4, brands[r % 7]);
+        ds->setDouble(row, 3, r * 1.5 - 1000);
+        ds->setText(row, 4, u"ad "_s + QString::number(r));
         ds->setText(row, 5, u"açıklama \"%1\" ğüşıöç satır satır satır satır satır satır satır"_s.arg(r % 1000));
         ds->setDouble(row, 6, 45000 + r % 400);
-        ds->setBool(row, 7, r % 3 == 0);
+        ds->setDouble(row, 7, 45000 + r % 400 + 0.75);
+        ds->setBool(row, 8, r % 3 == 0);
         if (r % 500 == 1)
-            ds->setBlob(row, 8, QByteArray(r % 50 + 1, char(r)));
+            ds->setBlob(row, 9, QByteArray(r % 50 + 1, char(r)));
+        if (r % 11)
+            ds->setText(row, 10, brands[r % 7]);
     }
     return ds;
 }
