@@ -467,6 +467,8 @@ private:
 GuardedHttpServer::GuardedHttpServer()
 {
     setLimits(m_limits);
+    // Every server parks its idle connections, with the library's number of workers until told.
+    setWorkers(int(CPPHTTPLIB_THREAD_POOL_COUNT));
     // A declared body beyond the limit is refused from the headers, before any of it is read, and
     // the connection ends with the answer so the body is never read either.
     set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
@@ -602,8 +604,8 @@ void GuardedHttpServer::serve(std::unique_ptr<ServedConnection> c)
                 return;
         }
         if (!ready) {
-            // Without the pool's parking place: wait for the next request in short steps, so that
-            // stop() is not held up by idle clients.
+            // When parking is not possible (the server is stopping, or no epoll): wait for the next
+            // request in short steps, so that stop() is not held up by idle clients.
             const auto idleSince = Clock::now();
             const auto idleUntil = idleSince + std::chrono::seconds(m_limits.keepAliveTimeoutSec);
             // While others wait for a worker: a client that keeps calling sends its next request

@@ -59,7 +59,8 @@ public:
     // they cannot be used.
     bool setTls(const std::string &certFile, const std::string &keyFile, std::string *error);
     bool tls() const { return m_tls != nullptr; }
-    // Serves connections on `workers` threads (see above); before listening.
+    // Serves connections on `workers` threads (see above; the library's count until called); before
+    // listening.
     void setWorkers(int workers);
     void setLimits(const Limits &limits);
     const Limits &limits() const { return m_limits; }
@@ -82,7 +83,7 @@ private:
     Limits m_limits;
     SSL_CTX *m_tls = nullptr;
     std::shared_ptr<std::atomic<int>> m_waiting = std::make_shared<std::atomic<int>>(0);
-    std::atomic<ConnectionPool *> m_pool{nullptr}; // while listening with setWorkers()
+    std::atomic<ConnectionPool *> m_pool{nullptr}; // while listening
 };
 
 } // namespace telmora::server

@@ -11,8 +11,9 @@ namespace telmora::server {
 class Dispatcher;
 class SignIn;
 
-// How long a client may keep a worker (see GuardedHttpServer). A worker serves one connection at a
-// time, so these bound how long slow or idle clients can keep others waiting.
+// How long a client may keep a worker or its connection (see GuardedHttpServer). A worker serves one
+// request at a time and an idle connection waits parked, without a worker, for keepAliveSec; the
+// read, request and write limits bound how long a slow client can keep a worker from others.
 struct MethodServerTimeouts {
     int readSec = 15;        // silence while a request is being received
     int requestSec = 60;     // a whole request
