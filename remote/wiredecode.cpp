@@ -14,10 +14,15 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <unistd.h>
@@ -343,13 +348,9 @@ public:
                 break;
             }
             case FieldType::Text:
-            case FieldType::Memo: {
-                std::string_view s;
-                if (cell.get_string().get(s) != simdjson::SUCCESS)
-                    fail(cellWhere(r), QStringLiteral("expected a string"));
-                load.putText(c, s);
+            case FieldType::Memo:
+                load.putText(c, textOf(cell, r));
                 break;
-            }
             case FieldType::Bool: {
                 bool b = false;
                 if (cell.get_bool().get(b) != simdjson::SUCCESS)
@@ -373,6 +374,25 @@ public:
     }
 
 private:
+    // A string cell's text. Without escapes it is read where it lies (stage one has checked its
+    // UTF-8); otherwise simdjson unescapes it into its buffer.
+    std::string_view textOf(od::value &cell, int r)
+    {
+        const std::string_view token = cell.raw_json_token();
+        if (token.size() >= 2 && token.front() == '"') {
+            size_t end = token.size() - 1;
+            while (end > 0 && token[end] != '"')
+                --end; // spaces before the next token
+            const std::string_view inner = token.substr(1, end - 1);
+            if (end > 0 && !std::memchr(inner.data(), '\\', inner.size()))
+                return inner;
+        }
+        std::string_view s;
+        if (cell.get_string().get(s) != simdjson::SUCCESS)
+            fail(cellWhere(r), QStringLiteral("expected a string"));
+        return s;
+    }
+
     const QList<FieldDef> &m_defs;
     const QString &m_where;
     std::vector<FieldType> m_types;
@@ -381,14 +401,30 @@ private:
 
 thread_local int tTwoThreadTables = 0;
 std::atomic<bool> gTwoThreads{true};
+// The share of the rows' text that the decoding thread loads itself. Tuned after every table split
+// between two threads from how long each worked, so that they finish together even on a machine
+// where one of them runs slower.
+std::atomic<double> gFirstShare{0.5};
+
+// Reserves the columns for a table whose answer gives its row count, within what the text can hold
+// (a row takes at least two bytes a cell), so a wrong count costs room, never more.
+void reserveForCount(DataSetLoader &load, qint64 count, const char *rowsStart, int columns)
+{
+    if (count <= 0 || !rowsStart || !tOpen.end || tOpen.end <= rowsStart)
+        return;
+    const qint64 bound = (tOpen.end - rowsStart) / (2 * qint64(columns)) + 1;
+    load.reserve(size_t(std::min({count, bound, qint64(INT32_MAX / 2)})));
+}
 
 // A large table is loaded by two threads. A second thread parses the rows array again from its
 // opening bracket, passes over the rows before the split and loads the rest into a dataset of its
-// own; the decoding thread loads the rows before the split and then appends the second thread's.
-// The split is the first row whose number is a multiple of 64 and that starts past the middle of
-// the text; both threads find the same row. Whatever goes wrong on the second thread - malformed
-// text, a bad cell, a text that does not end as expected - its rows are left to the decoding thread,
-// so every answer decodes, and every error reads, as it would with one thread.
+// own; the decoding thread loads the rows before the split, hands its loader over and passes over
+// the rest while the second thread appends its rows there. The split is the first row whose number
+// is a multiple of 64 and that starts past the decoding thread's share of the text (half of it at
+// first, then tuned); both threads find the same row.
+// Whatever goes wrong on the second thread - malformed text, a bad cell, a text that does not end
+// as expected - its rows are left to the decoding thread, so every answer decodes, and every error
+// reads, as it would with one thread.
 class SecondHalf
 {
 public:
@@ -396,7 +432,8 @@ public:
 
     // Null when the rows are too few to be worth a thread, or when the text after them does not end
     // in a closing bracket that the second thread's parse can stop at.
-    static std::unique_ptr<SecondHalf> start(const char *rowsStart, const QList<FieldDef> &defs, const QString &where)
+    static std::unique_ptr<SecondHalf> start(const char *rowsStart, const QList<FieldDef> &defs, const QString &where,
+                                             qint64 count)
     {
         if (!gTwoThreads.load(std::memory_order_relaxed) || !rowsStart || !tOpen.end
             || tOpen.end - rowsStart < minBytes || *rowsStart != '[' || std::thread::hardware_concurrency() < 2)
@@ -409,7 +446,7 @@ public:
             --last;
         if (last == limit)
             return nullptr;
-        std::unique_ptr<SecondHalf> half(new SecondHalf(rowsStart, last, defs, where));
+        std::unique_ptr<SecondHalf> half(new SecondHalf(rowsStart, last, defs, where, count));
         if (!half->launch())
             return nullptr;
         return half;
@@ -417,31 +454,58 @@ public:
 
     ~SecondHalf()
     {
-        m_cancel.store(true, std::memory_order_relaxed);
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancel.store(true, std::memory_order_relaxed);
+        }
+        m_handed.notify_one();
         if (m_started)
             m_done.wait();
     }
 
+    // Where the decoding thread's share of the text ends.
     const char *middle() const { return m_middle; }
 
-    // At row r of the decoding thread, a multiple of 64 starting past the middle: waits for the
-    // second thread and appends its rows. False when they are left to the decoding thread.
-    bool takeOver(int r, DataSetLoader &load)
+    // At row r of the decoding thread, a multiple of 64 starting past middle(): once the second
+    // thread has loaded the rows from r, it appends them to load while the caller goes on without
+    // touching load until join(). False when the rows are left to the decoding thread.
+    bool handOver(int r, DataSetLoader &load)
     {
-        m_done.wait();
+        m_splitAt = Clock::now();
+        m_loadedSignal.wait();
         if (!m_loaded || m_first != r)
             return false;
-        load.append(m_part);
+        {
+            std::lock_guard lock(m_mutex);
+            m_target = &load;
+        }
+        m_handedAt = Clock::now();
+        m_handed.notify_one();
         ++tTwoThreadTables;
         return true;
     }
 
+    // Waits for the appended rows; rethrows what the appending threw (memory running out).
+    void join()
+    {
+        const Clock::time_point walked = Clock::now();
+        m_started = false;
+        m_done.get();
+        retune(walked);
+    }
+
 private:
-    SecondHalf(const char *rowsStart, const char *textEnd, const QList<FieldDef> &defs, const QString &where)
+    using Clock = std::chrono::steady_clock;
+
+    SecondHalf(const char *rowsStart, const char *textEnd, const QList<FieldDef> &defs, const QString &where,
+               qint64 count)
         : m_view(rowsStart, size_t(textEnd - rowsStart), size_t(tOpen.end - rowsStart) + simdjson::SIMDJSON_PADDING),
-          m_middle(rowsStart + (textEnd - rowsStart) / 2), m_defs(defs), m_where(where)
+          m_share(gFirstShare.load(std::memory_order_relaxed)),
+          m_middle(rowsStart + qint64(double(textEnd - rowsStart) * m_share)), m_defs(defs), m_where(where),
+          m_count(count)
     {
         m_part.setFields(defs);
+        m_loadedSignal = m_loadedPromise.get_future();
     }
 
     // Starts the second thread; false when it is busy with another answer's table.
@@ -467,7 +531,42 @@ private:
         return p;
     }
 
+    // Each thread's working time, waits left out, against the share it had: the next table's share
+    // is moved halfway towards the one that would have had them finish together.
+    void retune(Clock::time_point walked) const
+    {
+        using ms = std::chrono::duration<double, std::milli>;
+        const double first = ms(m_splitAt - m_startedAt).count() + ms(walked - m_handedAt).count();
+        const double second = ms(m_loadedAt - m_startedAt).count()
+                              + ms(m_appendedAt - std::max(m_loadedAt, m_handedAt)).count();
+        if (first <= 0 || second <= 0)
+            return;
+        const double firstRate = m_share / first, secondRate = (1 - m_share) / second;
+        const double balanced = firstRate / (firstRate + secondRate);
+        gFirstShare.store(std::clamp(0.5 * m_share + 0.5 * balanced, 0.3, 0.7), std::memory_order_relaxed);
+    }
+
     void run()
+    {
+        loadPart();
+        m_loadedAt = Clock::now();
+        m_loadedPromise.set_value();
+        if (!m_loaded)
+            return;
+        DataSetLoader *target = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            m_handed.wait(lock, [this] { return m_target || m_cancel.load(std::memory_order_relaxed); });
+            target = m_target;
+        }
+        if (!target)
+            return;
+        target->append(m_part);
+        target->releaseUnused();
+        m_appendedAt = Clock::now();
+    }
+
+    void loadPart()
     {
         try {
             ParserLease parser;
@@ -486,12 +585,14 @@ private:
                         continue;
                     firstStart = textPosition();
                     m_first = r;
+                    if (m_count > r)
+                        reserveForCount(load, m_count - r, firstStart, int(m_defs.size()));
                 }
                 reader.read(rowValue, load, r);
-                if (r == m_first)
+                if (r == m_first && m_count < 0)
                     reserveFromFirstRow(load, firstStart, int(m_defs.size()));
             }
-            load.finish();
+            load.finishKeepingRoom();
             m_loaded = firstStart != nullptr;
         } catch (...) {
             m_loaded = false;
@@ -499,18 +600,28 @@ private:
     }
 
     simdjson::padded_string_view m_view;
+    const double m_share;
     const char *m_middle;
     const QList<FieldDef> &m_defs;
     const QString &m_where;
+    const qint64 m_count;
+    const Clock::time_point m_startedAt = Clock::now();
+    Clock::time_point m_splitAt, m_handedAt, m_loadedAt, m_appendedAt;
     ClientDataSet m_part;
     std::atomic<bool> m_cancel{false};
     bool m_loaded = false;
     int m_first = -1;
     bool m_started = false;
+    std::promise<void> m_loadedPromise;
+    std::future<void> m_loadedSignal;
+    std::mutex m_mutex;
+    std::condition_variable m_handed;
+    DataSetLoader *m_target = nullptr;
     std::future<void> m_done;
 };
 
-void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, const QString &where)
+// count: the rows the answer announces, or -1.
+void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, const QString &where, qint64 count)
 {
     expectType(v, od::json_type::array, where, "an array of rows");
     const int n = int(defs.size());
@@ -518,7 +629,9 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
     DataSetLoader load(ds);
     int r = -1;
     const char *rowsStart = textPosition();
-    std::unique_ptr<SecondHalf> half = SecondHalf::start(rowsStart, defs, where);
+    if (count >= 0)
+        reserveForCount(load, count, rowsStart, n);
+    std::unique_ptr<SecondHalf> half = SecondHalf::start(rowsStart, defs, where, count);
     bool handedOver = false;
     try {
         for (od::value rowValue : v.get_array()) {
@@ -526,18 +639,20 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
             if (handedOver)
                 continue; // loaded by the second thread; the walk only passes over them
             if (half && r % 64 == 0 && r > 0 && textPosition() >= half->middle()) {
-                handedOver = half->takeOver(r, load);
-                half.reset();
+                handedOver = half->handOver(r, load);
                 if (handedOver)
                     continue;
+                half.reset();
             }
             reader.read(rowValue, load, r);
-            if (r == 0)
+            if (r == 0 && count < 0)
                 reserveFromFirstRow(load, rowsStart, n);
         }
     } catch (const simdjson::simdjson_error &e) {
         fail(r < 0 ? where : reader.cellWhere(r), jsonError(e));
     }
+    if (half)
+        half->join();
     load.finish();
 }
 
@@ -552,6 +667,7 @@ DataSetPtr readTable(od::value &v, const QString &where, ClientDataSet *into = n
     }
     QList<FieldDef> defs;
     bool haveRows = false;
+    qint64 count = -1;
     for (od::field field : v.get_object()) {
         const std::string_view key = field.unescaped_key();
         od::value fv = field.value();
@@ -565,12 +681,20 @@ DataSetPtr readTable(od::value &v, const QString &where, ClientDataSet *into = n
                 fail(where, QStringLiteral("\"columns\" must come before \"rows\""));
             if (haveRows)
                 fail(where, QStringLiteral("\"rows\" given twice"));
-            readRows(fv, defs, *ds, where + u".rows");
+            readRows(fv, defs, *ds, where + u".rows", count);
             haveRows = true;
+        } else if (key == "count") {
+            if (haveRows || count >= 0)
+                fail(where, QStringLiteral("\"count\" must come once, before \"rows\""));
+            count = readInteger(fv, Kind::Int64, where + u".count");
+            if (count < 0)
+                fail(where + u".count", QStringLiteral("a row count cannot be negative"));
         }
     }
     if (defs.isEmpty() || !haveRows)
         fail(where, QStringLiteral("a table needs \"columns\" and \"rows\""));
+    if (count >= 0 && count != ds->rowCount())
+        fail(where, QStringLiteral("\"count\" gives %1 rows, the table has %2").arg(count).arg(ds->rowCount()));
     return owned;
 }
 

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace remote::json {
@@ -144,7 +145,11 @@ TableWriter::TableWriter(const QList<FieldDef> &columns, qsizetype reserveBytes)
         json::appendInt(m_out, columns[i].size);
         m_out += '}';
     }
-    m_out += "],\"rows\":[";
+    // Room for the row count, filled in by finish(): a reader can size its columns before the rows.
+    m_out += "],\"count\":";
+    m_countAt = m_out.size();
+    m_out += QByteArrayView(countRoom, sizeof countRoom - 1);
+    m_out += ",\"rows\":[";
 }
 
 void TableWriter::beginCell(const char *what, bool ok)
@@ -253,6 +258,8 @@ QByteArray TableWriter::finish()
         throw std::logic_error("TableWriter: finish() in the middle of a row");
     if (!m_finished) {
         m_out += "]}";
+        const QByteArray digits = QByteArray::number(m_rows);
+        std::memcpy(m_out.data() + m_countAt, digits.constData(), size_t(digits.size()));
         m_finished = true;
     }
     return m_out;

@@ -22,7 +22,7 @@ void appendBase64String(QByteArray &out, QByteArrayView bytes);
 
 namespace remote {
 
-// Writes one table value, {"columns":[...],"rows":[[...],...]}, cell by cell without building
+// Writes one table value, {"columns":[...],"count":N,"rows":[[...],...]}, cell by cell without building
 // anything in between: the server's fast path from a query to the answer.
 //
 //   TableWriter w({{"STOKNO", FieldType::Int32}, {"ADI", FieldType::Text, 60}});
@@ -53,8 +53,11 @@ public:
 private:
     void beginCell(const char *what, bool ok);
 
+    static constexpr char countRoom[] = "          "; // the digits of any int, then spaces
+
     QList<FieldDef> m_columns;
     QByteArray m_out;
+    qsizetype m_countAt = 0;
     int m_col = 0;
     int m_rows = 0;
     bool m_finished = false;

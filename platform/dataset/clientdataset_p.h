@@ -130,6 +130,22 @@ struct TextPool {
         return q;
     }
     static size_t hashOf(std::string_view s) { return size_t(XXH3_64bits(s.data(), s.size())); }
+    // Equality for the index, inline for the short values most columns hold.
+    static bool same(std::string_view a, std::string_view b)
+    {
+        const size_t n = a.size();
+        if (n != b.size())
+            return false;
+        if (n >= 8 && n <= 16) {
+            quint64 a0, a1, b0, b1;
+            std::memcpy(&a0, a.data(), 8);
+            std::memcpy(&b0, b.data(), 8);
+            std::memcpy(&a1, a.data() + n - 8, 8);
+            std::memcpy(&b1, b.data() + n - 8, 8);
+            return a0 == b0 && a1 == b1;
+        }
+        return std::memcmp(a.data(), b.data(), n) == 0;
+    }
     void growBytes(size_t need)
     {
         const size_t size = std::max({need, capacity * 2, size_t(4096)});
@@ -192,7 +208,7 @@ struct TextPool {
         const size_t mask = slots.size() - 1;
         size_t i = hashOf(s) & mask;
         while (const quint32 id = slots[i]) {
-            if (at(id) == s)
+            if (same(at(id), s))
                 return id;
             i = (i + 1) & mask;
         }

@@ -8,6 +8,8 @@
 // Currency, Date and DateTime, putText with valid UTF-8 for Text and Memo, putBlob for Blob) and
 // already checked (int32 range, finite numbers, day range). finish() - or the destructor, when an
 // exception leaves a row half-written - cuts any unfinished row and sends one rowsReset().
+// append() and releaseUnused() may run on another thread while the owner of the loader leaves it
+// alone; finish() belongs to the dataset's thread.
 
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/clientdataset_p.h"
@@ -134,15 +136,33 @@ public:
         m_rows += n;
     }
 
+    // Gives back the room reserved beyond the rows put so far (finish() does it unless done before).
+    void releaseUnused()
+    {
+        m_released = true;
+        for (Column &c : m_d.columns) {
+            c.resize(int(m_rows));
+            c.trimReserve();
+        }
+    }
+
+    // finish() without giving back reserved room: for a part whose rows are appended elsewhere and
+    // which is then dropped whole.
+    void finishKeepingRoom()
+    {
+        m_released = true;
+        finish();
+    }
+
     void finish()
     {
         if (m_done)
             return;
         m_done = true;
-        for (Column &c : m_d.columns) {
+        for (Column &c : m_d.columns)
             c.resize(int(m_rows));
-            c.trimReserve();
-        }
+        if (!m_released)
+            releaseUnused();
         const bool added = size_t(m_d.rows) != m_rows;
         m_d.rows = int(m_rows);
         if (!added)
@@ -164,4 +184,5 @@ private:
     size_t m_word = 0;
     quint64 m_bit = ~quint64(0);
     bool m_done = false;
+    bool m_released = false;
 };

@@ -296,18 +296,26 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("after");
         QTest::addColumn<bool>("alone");  // the table by itself, not in an answer
         QTest::addColumn<int>("split");   // tables loaded by two threads; -1: either
-        QTest::newRow("rows last") << QByteArray() << false << 1;
-        QTest::newRow("a bracket in a text after the rows") << QByteArray(",\"note\":\"x]\"") << false << -1;
+        QTest::addColumn<bool>("count");  // the row count given before the rows
+        QTest::newRow("rows last") << QByteArray() << false << 1 << true;
+        QTest::newRow("rows last, no count") << QByteArray() << false << 1 << false;
+        QTest::newRow("a bracket in a text after the rows") << QByteArray(",\"note\":\"x]\"") << false << -1 << true;
         QTest::newRow("no bracket near the end")
-            << (",\"note\":\"" + QByteArray(5000, 'y') + "\"") << true << 0;
+            << (",\"note\":\"" + QByteArray(5000, 'y') + "\"") << true << 0 << true;
     }
     void largeTable_twoThreads()
     {
         QFETCH(QByteArray, after);
         QFETCH(bool, alone);
         QFETCH(int, split);
+        QFETCH(bool, count);
         const auto ds = largeTable(20011);
         QByteArray table = encodeDataSet(*ds);
+        QVERIFY(table.contains(",\"count\":20011 "));
+        if (!count) {
+            const qsizetype from = table.indexOf(",\"count\":"), to = table.indexOf(",\"rows\":");
+            table.remove(from, to - from);
+        }
         QVERIFY2(table.size() > 2 << 20, QByteArray::number(table.size())); // two threads from 2 MB
         table.insert(table.size() - 1, after);
         const QByteArray body = alone ? table : tableAnswer(table);
@@ -413,6 +421,22 @@ private Q_SLOTS:
         QTest::newRow("text in int column") << table
             << QByteArray(R"({"result":[{"columns":[{"name":"STOKNO","type":"int32","size":0}],"rows":[["12"]]}]})")
             << u"rows[0], column STOKNO: expected an integer"_s;
+        // The count only sizes the columns: a wrong one is refused, a huge one costs nothing.
+        QTest::newRow("count short") << table
+            << QByteArray("{\"result\":[{\"columns\":[{\"name\":\"A\",\"type\":\"int32\"}],\"count\":1,\"rows\":[[1],[2]]}]}")
+            << u"\"count\" gives 1 rows, the table has 2"_s;
+        QTest::newRow("count huge") << table
+            << QByteArray("{\"result\":[{\"columns\":[{\"name\":\"A\",\"type\":\"int32\"}],\"count\":2000000000,\"rows\":[[1]]}]}")
+            << u"\"count\" gives 2000000000 rows, the table has 1"_s;
+        QTest::newRow("count negative") << table
+            << QByteArray("{\"result\":[{\"columns\":[{\"name\":\"A\",\"type\":\"int32\"}],\"count\":-1,\"rows\":[]}]}")
+            << u"count: a row count cannot be negative"_s;
+        QTest::newRow("count after rows") << table
+            << QByteArray("{\"result\":[{\"columns\":[{\"name\":\"A\",\"type\":\"int32\"}],\"rows\":[],\"count\":0}]}")
+            << u"\"count\" must come once, before \"rows\""_s;
+        QTest::newRow("count text") << table
+            << QByteArray("{\"result\":[{\"columns\":[{\"name\":\"A\",\"type\":\"int32\"}],\"count\":\"2\",\"rows\":[]}]}")
+            << u"count: expected an integer"_s;
         QTest::newRow("bad blob") << table
             << QByteArray(R"({"result":[{"columns":[{"name":"R","type":"blob","size":0}],"rows":[["***"]]}]})")
             << u"invalid base64"_s;
