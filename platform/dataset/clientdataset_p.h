@@ -165,6 +165,21 @@ struct TextPool {
         ends.push_back(used);
         return quint32(ends.size() - 1);
     }
+    // Adds every value of other (whose ids 1..n become base+1..base+n) without looking any up:
+    // for a pool that keeps no index. Returns base.
+    quint32 addAll(const TextPool &other)
+    {
+        const quint32 base = count() - 1;
+        if (used + other.used > capacity)
+            growBytes(used + other.used);
+        if (other.used)
+            std::memcpy(bytes.get() + used, other.bytes.get(), other.used);
+        ends.reserve(ends.size() + other.ends.size() - 1);
+        for (size_t i = 1; i < other.ends.size(); ++i)
+            ends.push_back(used + other.ends[i]);
+        used += other.used;
+        return base;
+    }
     // A column of distinct values will take about one more value per row.
     void reserveDistinct(size_t rows)
     {

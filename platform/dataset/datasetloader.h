@@ -38,7 +38,7 @@ public:
             c.reserve(int(std::min<size_t>(rows, INT32_MAX / 2)));
     }
 
-    void beginRow()
+    Q_ALWAYS_INLINE void beginRow()
     {
         m_bit = ~(quint64(1) << (m_rows & 63));
         m_word = m_rows >> 6;
@@ -46,9 +46,9 @@ public:
             for (Column &c : m_d.columns)
                 c.nulls.push_back(~quint64(0));
     }
-    void endRow() { ++m_rows; }
+    Q_ALWAYS_INLINE void endRow() { ++m_rows; }
 
-    void putNull(int field)
+    Q_ALWAYS_INLINE void putNull(int field)
     {
         Column &c = m_cols[field];
         switch (c.store) {
@@ -63,7 +63,7 @@ public:
         case Store::Blob: c.blobs.emplace_back(); break;
         }
     }
-    void putInt(int field, qint64 v)
+    Q_ALWAYS_INLINE void putInt(int field, qint64 v)
     {
         Column &c = m_cols[field];
         if (c.narrow)
@@ -72,13 +72,13 @@ public:
             c.ints.push_back(v);
         c.nulls[m_word] &= m_bit;
     }
-    void putDouble(int field, double v)
+    Q_ALWAYS_INLINE void putDouble(int field, double v)
     {
         Column &c = m_cols[field];
         c.reals.push_back(v);
         c.nulls[m_word] &= m_bit;
     }
-    void putText(int field, std::string_view utf8)
+    Q_ALWAYS_INLINE void putText(int field, std::string_view utf8)
     {
         Column &c = m_cols[field];
         c.textIds.push_back(c.pool.intern(utf8, m_rows));
@@ -116,11 +116,18 @@ public:
                 break;
             case Store::Real: c.reals.insert(c.reals.end(), s.reals.begin(), s.reals.begin() + qsizetype(n)); break;
             case Store::String: {
+                const size_t at = c.textIds.size();
+                c.textIds.resize(at + n);
+                if (!c.pool.dedupe) {
+                    // A column of distinct values (codes) takes the part's values whole.
+                    const quint32 base = c.pool.addAll(s.pool);
+                    for (size_t r = 0; r < n; ++r)
+                        c.textIds[at + r] = s.textIds[r] ? s.textIds[r] + base : 0;
+                    break;
+                }
                 std::vector<quint32> ids(s.pool.count());
                 for (quint32 id = 1; id < s.pool.count(); ++id)
                     ids[id] = c.pool.intern(s.pool.at(id), m_rows + id);
-                const size_t at = c.textIds.size();
-                c.textIds.resize(at + n);
                 for (size_t r = 0; r < n; ++r)
                     c.textIds[at + r] = ids[s.textIds[r]];
                 break;
