@@ -419,7 +419,8 @@ void reserveForCount(DataSetLoader &load, qint64 count, const char *rowsStart, i
 // A large table is loaded by two threads. A second thread parses the rows array again from its
 // opening bracket, passes over the rows before the split and loads the rest into a dataset of its
 // own; the decoding thread loads the rows before the split, hands its loader over and passes over
-// the rest while the second thread appends its rows there. The split is the first row whose number
+// the rest while the second thread appends its rows there, column by column, then takes whatever
+// columns are left to append. The split is the first row whose number
 // is a multiple of 64 and that starts past the decoding thread's share of the text (half of it at
 // first, then tuned); both threads find the same row.
 // Whatever goes wrong on the second thread - malformed text, a bad cell, a text that does not end
@@ -475,6 +476,11 @@ public:
         m_loadedSignal.wait();
         if (!m_loaded || m_first != r)
             return false;
+        try {
+            load.checkAppend(m_part);
+        } catch (const std::invalid_argument &) {
+            return false;
+        }
         {
             std::lock_guard lock(m_mutex);
             m_target = &load;
@@ -485,13 +491,16 @@ public:
         return true;
     }
 
-    // Waits for the appended rows; rethrows what the appending threw (memory running out).
-    void join()
+    // Appends the columns the second thread has not taken yet, waits for the rest and ends the
+    // append; rethrows what the appending threw (memory running out).
+    void join(DataSetLoader &load)
     {
-        const Clock::time_point walked = Clock::now();
+        appendColumns(load);
+        const Clock::time_point appended = Clock::now();
         m_started = false;
         m_done.get();
-        retune(walked);
+        load.endAppend(m_part);
+        retune(appended);
     }
 
 private:
@@ -533,10 +542,10 @@ private:
 
     // Each thread's working time, waits left out, against the share it had: the next table's share
     // is moved halfway towards the one that would have had them finish together.
-    void retune(Clock::time_point walked) const
+    void retune(Clock::time_point appended) const
     {
         using ms = std::chrono::duration<double, std::milli>;
-        const double first = ms(m_splitAt - m_startedAt).count() + ms(walked - m_handedAt).count();
+        const double first = ms(m_splitAt - m_startedAt).count() + ms(appended - m_handedAt).count();
         const double second = ms(m_loadedAt - m_startedAt).count()
                               + ms(m_appendedAt - std::max(m_loadedAt, m_handedAt)).count();
         if (first <= 0 || second <= 0)
@@ -561,9 +570,16 @@ private:
         }
         if (!target)
             return;
-        target->append(m_part);
-        target->releaseUnused();
+        appendColumns(*target);
         m_appendedAt = Clock::now();
+    }
+
+    // Both threads take columns to append in turn until none is left.
+    void appendColumns(DataSetLoader &load)
+    {
+        const size_t n = m_defs.size();
+        for (size_t f; (f = m_nextColumn.fetch_add(1, std::memory_order_relaxed)) < n;)
+            load.appendColumn(m_part, f);
     }
 
     void loadPart()
@@ -609,6 +625,7 @@ private:
     Clock::time_point m_splitAt, m_handedAt, m_loadedAt, m_appendedAt;
     ClientDataSet m_part;
     std::atomic<bool> m_cancel{false};
+    std::atomic<size_t> m_nextColumn{0};
     bool m_loaded = false;
     int m_first = -1;
     bool m_started = false;
@@ -652,7 +669,7 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
         fail(r < 0 ? where : reader.cellWhere(r), jsonError(e));
     }
     if (half)
-        half->join();
+        half->join(load);
     load.finish();
 }
 

@@ -96,51 +96,68 @@ public:
     // multiple of 64. Texts move into this dataset's pools. part is left without rows.
     void append(ClientDataSet &part)
     {
-        ClientDataSet::Private &p = *part.d;
+        checkAppend(part);
+        for (size_t f = 0; f < m_d.columns.size(); ++f)
+            appendColumn(part, f);
+        endAppend(part);
+    }
+
+    // append() in steps that two threads can share: checkAppend() first, then appendColumn() once
+    // for every column, from either thread, then endAppend(). Each appended column gives back its
+    // unused room as it goes.
+    void checkAppend(const ClientDataSet &part) const
+    {
+        const ClientDataSet::Private &p = *part.d;
         // Checked whole before anything is copied, so a refusal leaves this dataset as it was.
         bool sameShape = m_rows % 64 == 0 && p.columns.size() == m_d.columns.size();
         for (size_t f = 0; sameShape && f < m_d.columns.size(); ++f)
             sameShape = m_d.columns[f].store == p.columns[f].store && m_d.columns[f].narrow == p.columns[f].narrow;
         if (!sameShape)
             dataset_detail::fail(QStringLiteral("rows of another shape cannot be appended"));
-        const size_t n = size_t(p.rows);
-        for (size_t f = 0; f < m_d.columns.size(); ++f) {
-            Column &c = m_d.columns[f];
-            Column &s = p.columns[f];
-            switch (c.store) {
-            case Store::Integer:
-                if (c.narrow)
-                    c.ints32.insert(c.ints32.end(), s.ints32.begin(), s.ints32.begin() + qsizetype(n));
-                else
-                    c.ints.insert(c.ints.end(), s.ints.begin(), s.ints.begin() + qsizetype(n));
-                break;
-            case Store::Real: c.reals.insert(c.reals.end(), s.reals.begin(), s.reals.begin() + qsizetype(n)); break;
-            case Store::String: {
-                const size_t at = c.textIds.size();
-                c.textIds.resize(at + n);
-                if (!c.pool.dedupe) {
-                    // A column of distinct values (codes) takes the part's values whole.
-                    const quint32 base = c.pool.addAll(s.pool);
-                    for (size_t r = 0; r < n; ++r)
-                        c.textIds[at + r] = s.textIds[r] ? s.textIds[r] + base : 0;
-                    break;
-                }
-                std::vector<quint32> ids(s.pool.count());
-                for (quint32 id = 1; id < s.pool.count(); ++id)
-                    ids[id] = c.pool.intern(s.pool.at(id), m_rows + id);
+    }
+    void appendColumn(ClientDataSet &part, size_t f)
+    {
+        const size_t n = size_t(part.d->rows);
+        Column &c = m_d.columns[f];
+        Column &s = part.d->columns[f];
+        switch (c.store) {
+        case Store::Integer:
+            if (c.narrow)
+                c.ints32.insert(c.ints32.end(), s.ints32.begin(), s.ints32.begin() + qsizetype(n));
+            else
+                c.ints.insert(c.ints.end(), s.ints.begin(), s.ints.begin() + qsizetype(n));
+            break;
+        case Store::Real: c.reals.insert(c.reals.end(), s.reals.begin(), s.reals.begin() + qsizetype(n)); break;
+        case Store::String: {
+            const size_t at = c.textIds.size();
+            c.textIds.resize(at + n);
+            if (!c.pool.dedupe) {
+                // A column of distinct values (codes) takes the part's values whole.
+                const quint32 base = c.pool.addAll(s.pool);
                 for (size_t r = 0; r < n; ++r)
-                    c.textIds[at + r] = ids[s.textIds[r]];
+                    c.textIds[at + r] = s.textIds[r] ? s.textIds[r] + base : 0;
                 break;
             }
-            case Store::Blob:
-                std::move(s.blobs.begin(), s.blobs.begin() + qsizetype(n), std::back_inserter(c.blobs));
-                break;
-            }
-            c.nulls.insert(c.nulls.end(), s.nulls.begin(), s.nulls.begin() + qsizetype((n + 63) / 64));
-            s.clearRows();
+            std::vector<quint32> ids(s.pool.count());
+            for (quint32 id = 1; id < s.pool.count(); ++id)
+                ids[id] = c.pool.intern(s.pool.at(id), m_rows + id);
+            for (size_t r = 0; r < n; ++r)
+                c.textIds[at + r] = ids[s.textIds[r]];
+            break;
         }
-        p.rows = 0;
-        m_rows += n;
+        case Store::Blob:
+            std::move(s.blobs.begin(), s.blobs.begin() + qsizetype(n), std::back_inserter(c.blobs));
+            break;
+        }
+        c.nulls.insert(c.nulls.end(), s.nulls.begin(), s.nulls.begin() + qsizetype((n + 63) / 64));
+        s.clearRows();
+        c.trimReserve();
+    }
+    void endAppend(ClientDataSet &part)
+    {
+        m_rows += size_t(part.d->rows);
+        part.d->rows = 0;
+        m_released = true;
     }
 
     // Gives back the room reserved beyond the rows put so far (finish() does it unless done before).
