@@ -374,6 +374,23 @@ public:
     }
 
 private:
+    static bool hasBackslash(std::string_view s)
+    {
+        constexpr quint64 ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+        size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            quint64 w;
+            std::memcpy(&w, s.data() + i, 8);
+            w ^= ones * '\\';
+            if ((w - ones) & ~w & highs)
+                return true;
+        }
+        for (; i < s.size(); ++i)
+            if (s[i] == '\\')
+                return true;
+        return false;
+    }
+
     // A string cell's text. Without escapes it is read where it lies (stage one has checked its
     // UTF-8); otherwise simdjson unescapes it into its buffer.
     std::string_view textOf(od::value &cell, int r)
@@ -384,7 +401,7 @@ private:
             while (end > 0 && token[end] != '"')
                 --end; // spaces before the next token
             const std::string_view inner = token.substr(1, end - 1);
-            if (end > 0 && !std::memchr(inner.data(), '\\', inner.size()))
+            if (end > 0 && !hasBackslash(inner))
                 return inner;
         }
         std::string_view s;

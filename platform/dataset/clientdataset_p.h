@@ -129,7 +129,18 @@ struct TextPool {
         }
         return q;
     }
-    static size_t hashOf(std::string_view s) { return size_t(XXH3_64bits(s.data(), s.size())); }
+    // Short values (most brands, units, places) are hashed inline from two overlapping words.
+    static size_t hashOf(std::string_view s)
+    {
+        const size_t n = s.size();
+        if (n < 8 || n > 16)
+            return size_t(XXH3_64bits(s.data(), n));
+        quint64 a, b;
+        std::memcpy(&a, s.data(), 8);
+        std::memcpy(&b, s.data() + n - 8, 8);
+        const unsigned __int128 m = (unsigned __int128)(a ^ 0x9e3779b97f4a7c15ULL) * (b ^ (0xc2b2ae3d27d4eb4fULL + n));
+        return size_t(quint64(m) ^ quint64(m >> 64));
+    }
     // Equality for the index, inline for the short values most columns hold.
     static bool same(std::string_view a, std::string_view b)
     {
