@@ -433,16 +433,15 @@ void reserveForCount(DataSetLoader &load, qint64 count, const char *rowsStart, i
     load.reserve(size_t(std::min({count, bound, qint64(INT32_MAX / 2)})));
 }
 
-// A large table is loaded by two threads. A second thread parses the rows array again from its
-// opening bracket, passes over the rows before the split and loads the rest into a dataset of its
-// own; the decoding thread loads the rows before the split, hands its loader over and passes over
-// the rest while the second thread appends its rows there, column by column, then takes whatever
-// columns are left to append. The split is the first row whose number
-// is a multiple of 64 and that starts past the decoding thread's share of the text (half of it at
-// first, then tuned); both threads find the same row.
-// Whatever goes wrong on the second thread - malformed text, a bad cell, a text that does not end
-// as expected - its rows are left to the decoding thread, so every answer decodes, and every error
-// reads, as it would with one thread.
+// A large table is loaded by two threads. The rows from the split on are copied for a second thread,
+// which parses and loads them into a dataset of its own; the decoding thread loads the rows before
+// the split, hands its loader over and passes over the rest while the second thread appends its
+// rows there, column by column, then takes whatever columns are left to append. The split is the
+// first row start found past the decoding thread's share of the text (half of it at first, then
+// tuned to how fast each thread worked); the decoding thread hands over only when one of its rows
+// starts exactly there. Whatever goes wrong on the second thread - malformed text, a bad cell, a
+// split inside a text - its rows are left to the decoding thread, so every answer decodes, and
+// every error reads, as it would with one thread.
 class SecondHalf
 {
 public:
@@ -464,7 +463,10 @@ public:
             --last;
         if (last == limit)
             return nullptr;
-        std::unique_ptr<SecondHalf> half(new SecondHalf(rowsStart, last, defs, where, count));
+        const char *split = rowStartAfter(rowsStart + qint64(double(last - rowsStart) * gFirstShare.load()), last);
+        if (!split)
+            return nullptr;
+        std::unique_ptr<SecondHalf> half(new SecondHalf(rowsStart, split, last, defs, where, count));
         if (!half->launch())
             return nullptr;
         return half;
@@ -481,17 +483,17 @@ public:
             m_done.wait();
     }
 
-    // Where the decoding thread's share of the text ends.
-    const char *middle() const { return m_middle; }
+    // Where the second thread's rows start, if a row starts there at all.
+    const char *split() const { return m_split; }
 
-    // At row r of the decoding thread, a multiple of 64 starting past middle(): once the second
-    // thread has loaded the rows from r, it appends them to load while the caller goes on without
-    // touching load until join(). False when the rows are left to the decoding thread.
-    bool handOver(int r, DataSetLoader &load)
+    // At the row that starts at split(): once the second thread has loaded the rows from there, it
+    // appends them to load while the caller goes on without touching load until join(). False when
+    // the rows are left to the decoding thread.
+    bool handOver(DataSetLoader &load)
     {
         m_splitAt = Clock::now();
         m_loadedSignal.wait();
-        if (!m_loaded || m_first != r)
+        if (!m_loaded)
             return false;
         try {
             load.checkAppend(m_part);
@@ -523,15 +525,37 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    SecondHalf(const char *rowsStart, const char *textEnd, const QList<FieldDef> &defs, const QString &where,
-               qint64 count)
-        : m_view(rowsStart, size_t(textEnd - rowsStart), size_t(tOpen.end - rowsStart) + simdjson::SIMDJSON_PADDING),
-          m_share(gFirstShare.load(std::memory_order_relaxed)),
-          m_middle(rowsStart + qint64(double(textEnd - rowsStart) * m_share)), m_defs(defs), m_where(where),
-          m_count(count)
+    SecondHalf(const char *rowsStart, const char *split, const char *last, const QList<FieldDef> &defs,
+               const QString &where, qint64 count)
+        : m_rowsStart(rowsStart), m_split(split), m_last(last), m_share(double(split - rowsStart) / double(last - rowsStart)), m_defs(defs),
+          m_where(where), m_count(count)
     {
         m_part.setFields(defs);
         m_loadedSignal = m_loadedPromise.get_future();
+    }
+
+    // The first row that starts at or after from: after a row's closing bracket, a comma and an
+    // opening bracket. It may lie inside a text; the decoding thread checks that a row starts there.
+    static const char *rowStartAfter(const char *from, const char *last)
+    {
+        const char *end = std::min(last, from + (qint64(1) << 20));
+        auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+        for (const char *p = from; p < end; ++p) {
+            p = static_cast<const char *>(std::memchr(p, ']', size_t(end - p)));
+            if (!p)
+                return nullptr;
+            const char *q = p + 1;
+            while (q < end && space(*q))
+                ++q;
+            if (q >= end || *q != ',')
+                continue;
+            ++q;
+            while (q < end && space(*q))
+                ++q;
+            if (q < end && *q == '[')
+                return q;
+        }
+        return nullptr;
     }
 
     // Starts the second thread; false when it is busy with another answer's table.
@@ -599,42 +623,60 @@ private:
             load.appendColumn(m_part, f);
     }
 
+    // The rows from the split on, copied behind an opening bracket so that they parse as one array
+    // (its closing bracket is the rows' own), into a buffer the thread keeps for texts up to 64 MB,
+    // with room for all the rows, so that the split may move.
+    simdjson::padded_string_view copyRows()
+    {
+        static constexpr size_t keptCapacity = size_t(64) << 20;
+        static thread_local std::unique_ptr<char[]> tBuffer;
+        static thread_local size_t tCapacity = 0;
+        const size_t length = 1 + size_t(m_last - m_split);
+        const size_t need = length + simdjson::SIMDJSON_PADDING;
+        if (tCapacity < need || (tCapacity > keptCapacity && need <= keptCapacity)) {
+            tBuffer.reset();
+            tCapacity = std::max(need, size_t(m_last - m_rowsStart) + 1 + simdjson::SIMDJSON_PADDING);
+            tBuffer.reset(new char[tCapacity]);
+        }
+        tBuffer[0] = '[';
+        std::memcpy(tBuffer.get() + 1, m_split, length - 1);
+        std::memset(tBuffer.get() + length, 0, simdjson::SIMDJSON_PADDING);
+        return simdjson::padded_string_view(tBuffer.get(), length, tCapacity);
+    }
+
     void loadPart()
     {
         try {
+            const simdjson::padded_string_view rows = copyRows();
             ParserLease parser;
-            od::document doc = (*parser).iterate(m_view);
-            OpenDocumentScope scope(doc, std::string_view(m_view.data(), m_view.length()));
+            // Sized for all the rows, so that the split moving does not grow the parser's buffers.
+            const size_t wholeRows = size_t(m_last - m_rowsStart) + 1;
+            if ((*parser).capacity() < wholeRows && (*parser).allocate(wholeRows) != simdjson::SUCCESS)
+                return; // out of memory: the decoding thread loads the rows
+            od::document doc = (*parser).iterate(rows);
+            OpenDocumentScope scope(doc, std::string_view(rows.data(), rows.length()));
             DataSetLoader load(m_part);
             RowReader reader(m_defs, m_where);
             int r = -1;
-            const char *firstStart = nullptr;
             for (od::value rowValue : doc.get_array()) {
                 ++r;
                 if (m_cancel.load(std::memory_order_relaxed))
                     return;
-                if (!firstStart) {
-                    if (r % 64 != 0 || textPosition() < m_middle)
-                        continue;
-                    firstStart = textPosition();
-                    m_first = r;
-                    if (m_count > r)
-                        reserveForCount(load, m_count - r, firstStart, int(m_defs.size()));
-                }
                 reader.read(rowValue, load, r);
-                if (r == m_first && m_count < 0)
-                    reserveFromFirstRow(load, firstStart, int(m_defs.size()));
+                if (r == 0)
+                    reserveFromFirstRow(load, rows.data(), int(m_defs.size()));
             }
             load.finishKeepingRoom();
-            m_loaded = firstStart != nullptr;
+            m_loaded = r >= 0;
         } catch (...) {
             m_loaded = false;
         }
     }
 
-    simdjson::padded_string_view m_view;
+    const char *m_rowsStart;
+    const char *m_split;
+    const char *m_last;
     const double m_share;
-    const char *m_middle;
     const QList<FieldDef> &m_defs;
     const QString &m_where;
     const qint64 m_count;
@@ -644,7 +686,6 @@ private:
     std::atomic<bool> m_cancel{false};
     std::atomic<size_t> m_nextColumn{0};
     bool m_loaded = false;
-    int m_first = -1;
     bool m_started = false;
     std::promise<void> m_loadedPromise;
     std::future<void> m_loadedSignal;
@@ -672,8 +713,8 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
             ++r;
             if (handedOver)
                 continue; // loaded by the second thread; the walk only passes over them
-            if (half && r % 64 == 0 && r > 0 && textPosition() >= half->middle()) {
-                handedOver = half->handOver(r, load);
+            if (half && textPosition() >= half->split()) {
+                handedOver = textPosition() == half->split() && half->handOver(load);
                 if (handedOver)
                     continue;
                 half.reset();

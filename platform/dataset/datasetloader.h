@@ -92,8 +92,8 @@ public:
     }
 
     // Takes over the rows of part, a dataset of the same fields filled by a loader of its own (on
-    // another thread, say) and finished: they follow the rows put here so far, which must be a
-    // multiple of 64. Texts move into this dataset's pools. part is left without rows.
+    // another thread, say) and finished: they follow the rows put here so far. Texts move into this
+    // dataset's pools. part is left without rows.
     void append(ClientDataSet &part)
     {
         checkAppend(part);
@@ -109,7 +109,7 @@ public:
     {
         const ClientDataSet::Private &p = *part.d;
         // Checked whole before anything is copied, so a refusal leaves this dataset as it was.
-        bool sameShape = m_rows % 64 == 0 && p.columns.size() == m_d.columns.size();
+        bool sameShape = p.columns.size() == m_d.columns.size();
         for (size_t f = 0; sameShape && f < m_d.columns.size(); ++f)
             sameShape = m_d.columns[f].store == p.columns[f].store && m_d.columns[f].narrow == p.columns[f].narrow;
         if (!sameShape)
@@ -149,7 +149,7 @@ public:
             std::move(s.blobs.begin(), s.blobs.begin() + qsizetype(n), std::back_inserter(c.blobs));
             break;
         }
-        c.nulls.insert(c.nulls.end(), s.nulls.begin(), s.nulls.begin() + qsizetype((n + 63) / 64));
+        appendNullBits(c.nulls, s.nulls, n);
         s.clearRows();
         c.trimReserve();
     }
@@ -201,6 +201,23 @@ public:
     }
 
 private:
+    // The null bits of n more rows after the m_rows held; bits past the last row stay set.
+    void appendNullBits(std::vector<quint64> &to, const std::vector<quint64> &from, size_t n) const
+    {
+        const size_t words = (n + 63) / 64, shift = m_rows % 64, base = m_rows / 64;
+        if (shift == 0) {
+            to.insert(to.end(), from.begin(), from.begin() + qsizetype(words));
+            return;
+        }
+        to.resize((m_rows + n + 63) / 64, ~quint64(0));
+        const quint64 low = (quint64(1) << shift) - 1;
+        for (size_t k = 0; k < words; ++k) {
+            to[base + k] = (to[base + k] & low) | (from[k] << shift);
+            if (base + k + 1 < to.size())
+                to[base + k + 1] = (to[base + k + 1] & ~low) | (from[k] >> (64 - shift));
+        }
+    }
+
     ClientDataSet &m_ds;
     ClientDataSet::Private &m_d;
     Column *m_cols = nullptr;
