@@ -297,11 +297,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("alone");  // the table by itself, not in an answer
         QTest::addColumn<int>("split");   // tables loaded by two threads; -1: either
         QTest::addColumn<bool>("count");  // the row count given before the rows
-        QTest::newRow("rows last") << QByteArray() << false << 1 << true;
-        QTest::newRow("rows last, no count") << QByteArray() << false << 1 << false;
-        QTest::newRow("a bracket in a text after the rows") << QByteArray(",\"note\":\"x]\"") << false << -1 << true;
+        QTest::addColumn<bool>("rowEndsInTexts"); // every row's last text reads like a row end
+        QTest::newRow("rows last") << QByteArray() << false << 1 << true << false;
+        QTest::newRow("rows last, no count") << QByteArray() << false << 1 << false << false;
+        QTest::newRow("a bracket in a text after the rows")
+            << QByteArray(",\"note\":\"x]\"") << false << -1 << true << false;
         QTest::newRow("no bracket near the end")
-            << (",\"note\":\"" + QByteArray(5000, 'y') + "\"") << true << 0 << true;
+            << (",\"note\":\"" + QByteArray(5000, 'y') + "\"") << true << 0 << true << false;
+        QTest::newRow("row ends inside texts") << QByteArray() << false << -1 << true << true;
     }
     void largeTable_twoThreads()
     {
@@ -309,7 +312,13 @@ private Q_SLOTS:
         QFETCH(bool, alone);
         QFETCH(int, split);
         QFETCH(bool, count);
+        QFETCH(bool, rowEndsInTexts);
         const auto ds = largeTable(20011);
+        if (rowEndsInTexts) {
+            const int brand = ds->fieldIndex(u"MARKA"_s);
+            for (int r = 0; r < ds->rowCount(); ++r)
+                ds->setText(r, brand, u"x],[%1"_s.arg(r % 9));
+        }
         QByteArray table = encodeDataSet(*ds);
         QVERIFY(table.contains(",\"count\":20011 "));
         if (!count) {
