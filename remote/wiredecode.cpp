@@ -626,28 +626,44 @@ private:
     // The rows from the split on, copied behind an opening bracket so that they parse as one array
     // (its closing bracket is the rows' own), into a buffer the thread keeps for texts up to 64 MB,
     // with room for all the rows, so that the split may move.
-    simdjson::padded_string_view copyRows()
+    class RowsCopy
     {
+    public:
+        RowsCopy(const char *rowsStart, const char *split, const char *last)
+        {
+            const size_t length = 1 + size_t(last - split);
+            const size_t need = length + simdjson::SIMDJSON_PADDING;
+            if (tCapacity < need) {
+                tBuffer.reset();
+                tCapacity = std::max(need, size_t(last - rowsStart) + 1 + simdjson::SIMDJSON_PADDING);
+                tBuffer.reset(new char[tCapacity]);
+            }
+            tBuffer[0] = '[';
+            std::memcpy(tBuffer.get() + 1, split, length - 1);
+            std::memset(tBuffer.get() + length, 0, simdjson::SIMDJSON_PADDING);
+            m_view = simdjson::padded_string_view(tBuffer.get(), length, tCapacity);
+        }
+        ~RowsCopy()
+        {
+            if (tCapacity > keptCapacity) {
+                tBuffer.reset();
+                tCapacity = 0;
+            }
+        }
+        const simdjson::padded_string_view &view() const { return m_view; }
+
+    private:
         static constexpr size_t keptCapacity = size_t(64) << 20;
         static thread_local std::unique_ptr<char[]> tBuffer;
-        static thread_local size_t tCapacity = 0;
-        const size_t length = 1 + size_t(m_last - m_split);
-        const size_t need = length + simdjson::SIMDJSON_PADDING;
-        if (tCapacity < need || (tCapacity > keptCapacity && need <= keptCapacity)) {
-            tBuffer.reset();
-            tCapacity = std::max(need, size_t(m_last - m_rowsStart) + 1 + simdjson::SIMDJSON_PADDING);
-            tBuffer.reset(new char[tCapacity]);
-        }
-        tBuffer[0] = '[';
-        std::memcpy(tBuffer.get() + 1, m_split, length - 1);
-        std::memset(tBuffer.get() + length, 0, simdjson::SIMDJSON_PADDING);
-        return simdjson::padded_string_view(tBuffer.get(), length, tCapacity);
-    }
+        static thread_local size_t tCapacity;
+        simdjson::padded_string_view m_view;
+    };
 
     void loadPart()
     {
         try {
-            const simdjson::padded_string_view rows = copyRows();
+            const RowsCopy copy(m_rowsStart, m_split, m_last);
+            const simdjson::padded_string_view &rows = copy.view();
             ParserLease parser;
             // Sized for all the rows, so that the split moving does not grow the parser's buffers.
             const size_t wholeRows = size_t(m_last - m_rowsStart) + 1;
@@ -694,6 +710,9 @@ private:
     DataSetLoader *m_target = nullptr;
     std::future<void> m_done;
 };
+
+thread_local std::unique_ptr<char[]> SecondHalf::RowsCopy::tBuffer;
+thread_local size_t SecondHalf::RowsCopy::tCapacity = 0;
 
 // count: the rows the answer announces, or -1.
 void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, const QString &where, qint64 count)

@@ -8,8 +8,8 @@
 // Currency, Date and DateTime, putText with valid UTF-8 for Text and Memo, putBlob for Blob) and
 // already checked (int32 range, finite numbers, day range). finish() - or the destructor, when an
 // exception leaves a row half-written - cuts any unfinished row and sends one rowsReset().
-// append() and releaseUnused() may run on another thread while the owner of the loader leaves it
-// alone; finish() belongs to the dataset's thread.
+// appendColumn() may run on two threads at once for different columns while the owner of the loader
+// leaves it alone; finish() belongs to the dataset's thread.
 
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/clientdataset_p.h"
