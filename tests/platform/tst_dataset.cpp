@@ -47,6 +47,8 @@ private Q_SLOTS:
     void repeatedText_isStoredOnce();
     void distinctTexts_keepTheirValuesWhenTheIndexIsDropped();
     void loader_fillsRowsAndCutsAnUnfinishedOne();
+    void loader_appendsAPartAtAnyRow_data();
+    void loader_appendsAPartAtAnyRow();
     void fieldIndex_ignoresCase();
     void cursor_firstNextLastLocate();
     void fieldByName_unknownThrows_emptyGivesNull();
@@ -259,6 +261,72 @@ void TestDataSet::loader_fillsRowsAndCutsAnUnfinishedOne()
     for (int f = 0; f < ds.fieldCount(); ++f)
         QVERIFY2(ds.isNull(next, f), qPrintable(ds.field(f).name));
     QCOMPARE(ds.sortedRows(0, Qt::AscendingOrder).at(1), Rows - 1);
+}
+
+void TestDataSet::loader_appendsAPartAtAnyRow_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("after one row") << 1 << 70;
+    QTest::newRow("after 63 rows") << 63 << 2;
+    QTest::newRow("after whole words") << 128 << 65;
+    QTest::newRow("codes on both sides") << 5001 << 6003; // the code column keeps no index
+}
+
+void TestDataSet::loader_appendsAPartAtAnyRow()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    const QList<FieldDef> fields{{u"N"_s, FieldType::Int32, 0}, {u"MARKA"_s, FieldType::Text, 20},
+                                 {u"KOD"_s, FieldType::Text, 20}, {u"F"_s, FieldType::Float, 0}};
+    const QString brands[] = {u"BOSCH"_s, u"ŞAHİN"_s, u"GÜÇ"_s};
+    auto fill = [&](DataSetLoader &load, int from, int count) {
+        for (int r = from; r < from + count; ++r) {
+            load.beginRow();
+            if (r % 5 == 2)
+                load.putNull(0);
+            else
+                load.putInt(0, r);
+            if (r % 7 == 3)
+                load.putNull(1);
+            else
+                load.putText(1, brands[r % 3].toStdString());
+            load.putText(2, QStringLiteral("K-%1").arg(r).toStdString());
+            if (r % 2 == 0) // rows 64, 128 ... null: the bits carried across words
+                load.putNull(3);
+            else
+                load.putDouble(3, r * 0.5);
+            load.endRow();
+        }
+    };
+    ClientDataSet ds, part;
+    ds.setFields(fields);
+    part.setFields(fields);
+    {
+        DataSetLoader load(part);
+        fill(load, first, second);
+        load.finishKeepingRoom();
+    }
+    DataSetLoader load(ds);
+    fill(load, 0, first);
+    load.append(part);
+    load.finish();
+    QCOMPARE(part.rowCount(), 0);
+    QCOMPARE(ds.rowCount(), first + second);
+    for (int r = 0; r < first + second; ++r) {
+        QCOMPARE(ds.value(r, 0), r % 5 == 2 ? QVariant() : QVariant(r));
+        QCOMPARE(ds.isNull(r, 1), r % 7 == 3);
+        if (r % 7 != 3)
+            QCOMPARE(ds.textValue(r, 1), brands[r % 3]);
+        QCOMPARE(ds.textValue(r, 2), QStringLiteral("K-%1").arg(r));
+        QCOMPARE(ds.value(r, 3), r % 2 == 0 ? QVariant() : QVariant(r * 0.5));
+    }
+    // A brand met on both sides is one value; rows added later start null.
+    QVERIFY(ds.locate(u"MARKA"_s, brands[1]));
+    QCOMPARE(ds.recNo(), 1);
+    const int next = ds.appendRow();
+    for (int f = 0; f < ds.fieldCount(); ++f)
+        QVERIFY2(ds.isNull(next, f), qPrintable(ds.field(f).name));
 }
 
 void TestDataSet::fieldIndex_ignoresCase()
