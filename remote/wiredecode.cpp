@@ -447,10 +447,10 @@ class SecondHalf
 public:
     static constexpr qint64 minBytes = qint64(2) << 20;
 
-    // Null when the rows are too few to be worth a thread, or when the text after them does not end
-    // in a closing bracket that the second thread's parse can stop at.
-    static std::unique_ptr<SecondHalf> start(const char *rowsStart, const QList<FieldDef> &defs, const QString &where,
-                                             qint64 count)
+    // Null when the rows are too few to be worth a thread, when the text after them does not end in
+    // a closing bracket that the second thread's parse can stop at, or when no row start follows
+    // the decoding thread's share.
+    static std::unique_ptr<SecondHalf> start(const char *rowsStart, const QList<FieldDef> &defs, const QString &where)
     {
         if (!gTwoThreads.load(std::memory_order_relaxed) || !rowsStart || !tOpen.end
             || tOpen.end - rowsStart < minBytes || *rowsStart != '[' || std::thread::hardware_concurrency() < 2)
@@ -466,7 +466,7 @@ public:
         const char *split = rowStartAfter(rowsStart + qint64(double(last - rowsStart) * gFirstShare.load()), last);
         if (!split)
             return nullptr;
-        std::unique_ptr<SecondHalf> half(new SecondHalf(rowsStart, split, last, defs, where, count));
+        std::unique_ptr<SecondHalf> half(new SecondHalf(rowsStart, split, last, defs, where));
         if (!half->launch())
             return nullptr;
         return half;
@@ -526,9 +526,9 @@ private:
     using Clock = std::chrono::steady_clock;
 
     SecondHalf(const char *rowsStart, const char *split, const char *last, const QList<FieldDef> &defs,
-               const QString &where, qint64 count)
-        : m_rowsStart(rowsStart), m_split(split), m_last(last), m_share(double(split - rowsStart) / double(last - rowsStart)), m_defs(defs),
-          m_where(where), m_count(count)
+               const QString &where)
+        : m_rowsStart(rowsStart), m_split(split), m_last(last),
+          m_share(double(split - rowsStart) / double(last - rowsStart)), m_defs(defs), m_where(where)
     {
         m_part.setFields(defs);
         m_loadedSignal = m_loadedPromise.get_future();
@@ -635,8 +635,10 @@ private:
             const size_t need = length + simdjson::SIMDJSON_PADDING;
             if (tCapacity < need) {
                 tBuffer.reset();
-                tCapacity = std::max(need, size_t(last - rowsStart) + 1 + simdjson::SIMDJSON_PADDING);
-                tBuffer.reset(new char[tCapacity]);
+                tCapacity = 0;
+                const size_t capacity = std::max(need, size_t(last - rowsStart) + 1 + simdjson::SIMDJSON_PADDING);
+                tBuffer.reset(new char[capacity]);
+                tCapacity = capacity;
             }
             tBuffer[0] = '[';
             std::memcpy(tBuffer.get() + 1, split, length - 1);
@@ -695,7 +697,6 @@ private:
     const double m_share;
     const QList<FieldDef> &m_defs;
     const QString &m_where;
-    const qint64 m_count;
     const Clock::time_point m_startedAt = Clock::now();
     Clock::time_point m_splitAt, m_handedAt, m_loadedAt, m_appendedAt;
     ClientDataSet m_part;
@@ -725,7 +726,7 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
     const char *rowsStart = textPosition();
     if (count >= 0)
         reserveForCount(load, count, rowsStart, n);
-    std::unique_ptr<SecondHalf> half = SecondHalf::start(rowsStart, defs, where, count);
+    std::unique_ptr<SecondHalf> half = SecondHalf::start(rowsStart, defs, where);
     bool handedOver = false;
     try {
         for (od::value rowValue : v.get_array()) {
@@ -745,8 +746,9 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
     } catch (const simdjson::simdjson_error &e) {
         fail(r < 0 ? where : reader.cellWhere(r), jsonError(e));
     }
-    if (half)
+    if (handedOver)
         half->join(load);
+    half.reset(); // a split past these rows: the second thread's rows are not this table's
     load.finish();
 }
 

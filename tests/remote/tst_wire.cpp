@@ -352,6 +352,26 @@ private Q_SLOTS:
         QCOMPARE(two->sortedRows(brand, Qt::AscendingOrder), ds->sortedRows(brand, Qt::AscendingOrder));
     }
 
+    // Text after the rows that holds rows of the same kinds (an array of five times the rows) puts
+    // the split past this table's rows: they stay the decoding thread's, and nothing waits.
+    void largeTable_splitPastItsRows()
+    {
+        const auto ds = largeTable(20011);
+        QByteArray table = encodeDataSet(*ds);
+        const qsizetype rowsAt = table.indexOf("\"rows\":[") + 8;
+        const QByteArray rows = table.mid(rowsAt, table.size() - 2 - rowsAt); // without the brackets
+        QVERIFY(rows.startsWith('[') && rows.endsWith(']'));
+        QByteArray copies = "[" + rows;
+        for (int i = 0; i < 4; ++i)
+            copies += ',' + rows;
+        table.insert(table.size() - 1, ",\"copies\":" + copies + ']');
+        const int before = twoThreadTables();
+        auto back = std::make_unique<ClientDataSet>();
+        decodeDataSet(view(table), *back);
+        QCOMPARE(twoThreadTables(), before);
+        compareDataSets(*ds, *back);
+    }
+
     void largeTable_errorsReadAsOnOneThread_data()
     {
         QTest::addColumn<QByteArray>("from");
