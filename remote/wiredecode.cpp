@@ -263,21 +263,23 @@ private:
     simdjson::padded_string_view m_view;
 };
 
+// Buffers a thread keeps between answers serve texts up to this size; larger ones are given back.
+constexpr size_t keptTextBytes = size_t(64) << 20;
+
 // A parser per thread, reused: its buffers (about five bytes per byte of text) would otherwise be
-// allocated and faulted in again for every answer. Buffers for texts over 64 MB are not kept.
+// allocated and faulted in again for every answer.
 class ParserLease
 {
 public:
     ParserLease() : m_parser(tParser ? std::move(tParser) : std::make_unique<od::parser>()) {}
     ~ParserLease()
     {
-        if (m_parser->capacity() <= keptCapacity)
+        if (m_parser->capacity() <= keptTextBytes)
             tParser = std::move(m_parser);
     }
     od::parser &operator*() { return *m_parser; }
 
 private:
-    static constexpr size_t keptCapacity = size_t(64) << 20;
     static thread_local std::unique_ptr<od::parser> tParser;
     std::unique_ptr<od::parser> m_parser;
 };
@@ -527,8 +529,7 @@ private:
 
     SecondHalf(const char *rowsStart, const char *split, const char *last, const QList<FieldDef> &defs,
                const QString &where)
-        : m_rowsStart(rowsStart), m_split(split), m_last(last),
-          m_share(double(split - rowsStart) / double(last - rowsStart)), m_defs(defs), m_where(where)
+        : m_rowsStart(rowsStart), m_split(split), m_last(last), m_defs(defs), m_where(where)
     {
         m_part.setFields(defs);
         m_loadedSignal = m_loadedPromise.get_future();
@@ -591,9 +592,10 @@ private:
                               + ms(m_appendedAt - std::max(m_loadedAt, m_handedAt)).count();
         if (first <= 0 || second <= 0)
             return;
-        const double firstRate = m_share / first, secondRate = (1 - m_share) / second;
+        const double share = double(m_split - m_rowsStart) / double(m_last - m_rowsStart);
+        const double firstRate = share / first, secondRate = (1 - share) / second;
         const double balanced = firstRate / (firstRate + secondRate);
-        gFirstShare.store(std::clamp(0.5 * m_share + 0.5 * balanced, 0.3, 0.7), std::memory_order_relaxed);
+        gFirstShare.store(std::clamp(0.5 * share + 0.5 * balanced, 0.3, 0.7), std::memory_order_relaxed);
     }
 
     void run()
@@ -647,7 +649,7 @@ private:
         }
         ~RowsCopy()
         {
-            if (tCapacity > keptCapacity) {
+            if (tCapacity > keptTextBytes) {
                 tBuffer.reset();
                 tCapacity = 0;
             }
@@ -655,7 +657,6 @@ private:
         const simdjson::padded_string_view &view() const { return m_view; }
 
     private:
-        static constexpr size_t keptCapacity = size_t(64) << 20;
         static thread_local std::unique_ptr<char[]> tBuffer;
         static thread_local size_t tCapacity;
         simdjson::padded_string_view m_view;
@@ -694,7 +695,6 @@ private:
     const char *m_rowsStart;
     const char *m_split;
     const char *m_last;
-    const double m_share;
     const QList<FieldDef> &m_defs;
     const QString &m_where;
     const Clock::time_point m_startedAt = Clock::now();
@@ -733,8 +733,8 @@ void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, cons
             ++r;
             if (handedOver)
                 continue; // loaded by the second thread; the walk only passes over them
-            if (half && textPosition() >= half->split()) {
-                handedOver = textPosition() == half->split() && half->handOver(load);
+            if (const char *at = half ? textPosition() : nullptr; at && at >= half->split()) {
+                handedOver = at == half->split() && half->handOver(load);
                 if (handedOver)
                     continue;
                 half.reset();

@@ -92,19 +92,10 @@ public:
     }
 
     // Takes over the rows of part, a dataset of the same fields filled by a loader of its own (on
-    // another thread, say) and finished: they follow the rows put here so far. Texts move into this
-    // dataset's pools. part is left without rows.
-    void append(ClientDataSet &part)
-    {
-        checkAppend(part);
-        for (size_t f = 0; f < m_d.columns.size(); ++f)
-            appendColumn(part, f);
-        endAppend(part);
-    }
-
-    // append() in steps that two threads can share: checkAppend() first, then appendColumn() once
-    // for every column, from either thread, then endAppend(). Each appended column gives back its
-    // unused room as it goes.
+    // another thread, say) and finished, in steps that two threads can share: checkAppend() first,
+    // then appendColumn() once for every column, from either thread, then endAppend(). The rows
+    // follow those put here so far; texts move into this dataset's pools, each appended column gives
+    // back its unused room as it goes, and part is left without rows.
     void checkAppend(const ClientDataSet &part) const
     {
         const ClientDataSet::Private &p = *part.d;
@@ -160,16 +151,6 @@ public:
         m_released = true;
     }
 
-    // Gives back the room reserved beyond the rows put so far (finish() does it unless done before).
-    void releaseUnused()
-    {
-        m_released = true;
-        for (Column &c : m_d.columns) {
-            c.resize(int(m_rows));
-            c.trimReserve();
-        }
-    }
-
     // finish() without giving back reserved room: for a part whose rows are appended elsewhere and
     // which is then dropped whole.
     void finishKeepingRoom()
@@ -183,10 +164,13 @@ public:
         if (m_done)
             return;
         m_done = true;
-        for (Column &c : m_d.columns)
+        // The room reserved beyond the rows goes back, unless it was given back while appending or
+        // is kept on purpose.
+        for (Column &c : m_d.columns) {
             c.resize(int(m_rows));
-        if (!m_released)
-            releaseUnused();
+            if (!m_released)
+                c.trimReserve();
+        }
         const bool added = size_t(m_d.rows) != m_rows;
         m_d.rows = int(m_rows);
         if (!added)

@@ -309,7 +309,10 @@ void TestDataSet::loader_appendsAPartAtAnyRow()
     }
     DataSetLoader load(ds);
     fill(load, 0, first);
-    load.append(part);
+    load.checkAppend(part);
+    for (int f = 0; f < ds.fieldCount(); ++f)
+        load.appendColumn(part, size_t(f));
+    load.endAppend(part);
     load.finish();
     QCOMPARE(part.rowCount(), 0);
     QCOMPARE(ds.rowCount(), first + second);

@@ -451,21 +451,19 @@ private Q_SLOTS:
             << QByteArray(R"({"result":[{"columns":[{"name":"STOKNO","type":"int32","size":0}],"rows":[["12"]]}]})")
             << u"rows[0], column STOKNO: expected an integer"_s;
         // The count only sizes the columns: a wrong one is refused, a huge one costs nothing.
-        QTest::newRow("count short") << table
-            << QByteArray("{\"result\":[{\"columns\":[{\"name\":\"A\",\"type\":\"int32\"}],\"count\":1,\"rows\":[[1],[2]]}]}")
-            << u"\"count\" gives 1 rows, the table has 2"_s;
-        QTest::newRow("count huge") << table
-            << QByteArray("{\"result\":[{\"columns\":[{\"name\":\"A\",\"type\":\"int32\"}],\"count\":2000000000,\"rows\":[[1]]}]}")
-            << u"\"count\" gives 2000000000 rows, the table has 1"_s;
-        QTest::newRow("count negative") << table
-            << QByteArray("{\"result\":[{\"columns\":[{\"name\":\"A\",\"type\":\"int32\"}],\"count\":-1,\"rows\":[]}]}")
-            << u"count: a row count cannot be negative"_s;
-        QTest::newRow("count after rows") << table
-            << QByteArray("{\"result\":[{\"columns\":[{\"name\":\"A\",\"type\":\"int32\"}],\"rows\":[],\"count\":0}]}")
-            << u"\"count\" must come once, before \"rows\""_s;
-        QTest::newRow("count text") << table
-            << QByteArray("{\"result\":[{\"columns\":[{\"name\":\"A\",\"type\":\"int32\"}],\"count\":\"2\",\"rows\":[]}]}")
-            << u"count: expected an integer"_s;
+        const auto counted = [](const char *countAndRows) -> QByteArray {
+            return "{\"result\":[{\"columns\":[{\"name\":\"A\",\"type\":\"int32\"}]," + QByteArray(countAndRows) + "}]}";
+        };
+        QTest::newRow("count short") << table << counted("\"count\":1,\"rows\":[[1],[2]]")
+                                     << u"\"count\" gives 1 rows, the table has 2"_s;
+        QTest::newRow("count huge") << table << counted("\"count\":2000000000,\"rows\":[[1]]")
+                                    << u"\"count\" gives 2000000000 rows, the table has 1"_s;
+        QTest::newRow("count negative") << table << counted("\"count\":-1,\"rows\":[]")
+                                        << u"count: a row count cannot be negative"_s;
+        QTest::newRow("count after rows") << table << counted("\"rows\":[],\"count\":0")
+                                          << u"\"count\" must come once, before \"rows\""_s;
+        QTest::newRow("count text") << table << counted("\"count\":\"2\",\"rows\":[]")
+                                    << u"count: expected an integer"_s;
         QTest::newRow("bad blob") << table
             << QByteArray(R"({"result":[{"columns":[{"name":"R","type":"blob","size":0}],"rows":[["***"]]}]})")
             << u"invalid base64"_s;
