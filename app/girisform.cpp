@@ -6,6 +6,7 @@
 #include "app/dosyaindir.h"
 #include "app/formistekyeni.h"
 #include "app/girisayarlari.h"
+#include "app/yaziayarlari.h"
 #include "core/istasyon.h"
 #include "core/kurulumayarlari.h"
 #include "core/mesajgoster.h"
@@ -166,6 +167,7 @@ void Tgirisform::OnceHazirla()
     onceCizilenKart() = std::async(std::launch::async, [dpr] {
                             // The font database is read once for the whole program; the
                             // window's first text would otherwise wait for it.
+                            YaziAyarlariniBekle();
                             QFontDatabase::families();
                             return logoKartiCiz(dpr);
                         }).share();
@@ -180,6 +182,7 @@ Tgirisform::Tgirisform(Oturum *oturum, QWidget *parent)
     : QDialog(parent), m_oturum(oturum), m_bagim(&oturum->bagc()), m_bilgim(&oturum->sbilgi()),
       m_iptal(std::make_shared<std::atomic_bool>(false))
 {
+    YaziAyarlariniBekle();
     setObjectName(u"girisform"_s);
     setWindowTitle(u"Giriş"_s);
     // A tool window (small title bar, fixed size); having no parent it keeps its own taskbar entry.

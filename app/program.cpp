@@ -4,6 +4,7 @@
 #include "app/girisform.h"
 #include "app/gorunum.h"
 #include "app/tform1.h"
+#include "app/yaziayarlari.h"
 #include "core/istasyon.h"
 
 #include <QEvent>
@@ -89,6 +90,7 @@ int TelmoraCalistir(int &argc, char **argv)
         return istasyonNumarasiYaz();
     }
 
+    YaziAyarlariniOnceOku();
     Application app(argc, argv);
     const QStringList kalan = QCoreApplication::arguments().mid(1);
     if (kalan == QStringList{QString::fromLatin1(istasyonSecenegi)})

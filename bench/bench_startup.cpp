@@ -5,6 +5,7 @@
 #include "app/girisform.h"
 #include "app/program.h"
 #include "app/tform1.h"
+#include "app/yaziayarlari.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,8 @@ enum class Mode { Bare, MainWindowFirst, LoginFirst };
 
 int child(int argc, char **argv, Mode mode)
 {
+    if (mode != Mode::Bare)
+        YaziAyarlariniOnceOku();   // as the program starts
     Application app(argc, argv);
     if (mode == Mode::Bare) {
         QMainWindow w;
