@@ -139,7 +139,11 @@ IstasyonKaynaklari IstasyonKaynaklari::gercek()
     k.userName = realUserName;
     k.ipv4Resolve = realResolve;
     k.adapters = realAdapters;
-    k.diskSerial = [] { return DiskSeriNoOku(u"/sys/block"_s, u"/run/udev/data"_s); };
+    // Read once: the program asks at start-up (session, login) and again at every sign-in.
+    k.diskSerial = [] {
+        static const QString seri = DiskSeriNoOku(u"/sys/block"_s, u"/run/udev/data"_s);
+        return seri;
+    };
     return k;
 }
 
