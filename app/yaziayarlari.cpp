@@ -41,5 +41,7 @@ void YaziAyarlariniOnceOku()
 
 bool YaziAyarlariniBekle()
 {
-    return okuma().valid() && okuma().get();
+    // A copy of its own for each waiting thread (the login's and the one drawing its card).
+    const std::shared_future<bool> f = okuma();
+    return f.valid() && f.get();
 }
