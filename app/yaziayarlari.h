@@ -3,7 +3,7 @@
 // The system's font configuration read ahead, on a second thread, from the program's first moment.
 // The login window's first text waits for it, and reading it takes longer than everything the
 // program does before that text; started before the application object it overlaps Qt's own
-// start. Where Qt does not read fonts through fontconfig both calls do nothing.
+// start. Built without fontconfig, nothing is read ahead.
 
 // Starts the reading; once is enough, more calls change nothing. Before any font is used.
 void YaziAyarlariniOnceOku();

@@ -214,9 +214,17 @@ QList<FieldDef> readColumns(od::value &v, const QString &where)
     return defs;
 }
 
+// Rows to reserve room for, of those the text from `from` on is said to hold: every cell takes at
+// least two bytes, which bounds the figure whatever the text claims, so a wrong one costs room,
+// never more.
+qint64 rowsTheTextCanHold(qint64 rows, const char *from, int columns)
+{
+    const qint64 bound = (tOpen.end - from) / (2 * qint64(columns)) + 1;
+    return std::min({rows, bound, qint64(INT32_MAX / 2)});
+}
+
 // Growing 40 columns one row at a time costs more than the parse; the first row's length in the text
-// gives an estimate of the row count. Every cell takes at least two bytes, which bounds the estimate
-// whatever the text claims.
+// gives an estimate of the row count.
 void reserveFromFirstRow(DataSetLoader &load, const char *rowsStart, int columns)
 {
     const char *afterFirst = textPosition();
@@ -225,8 +233,7 @@ void reserveFromFirstRow(DataSetLoader &load, const char *rowsStart, int columns
     const qint64 remaining = tOpen.end - afterFirst;
     const qint64 firstRowBytes = afterFirst - rowsStart;
     const qint64 estimate = remaining / firstRowBytes + remaining / firstRowBytes / 8 + 16;
-    const qint64 bound = remaining / (2 * qint64(columns)) + 1;
-    load.reserve(size_t(std::min({estimate, bound, qint64(INT32_MAX / 2)})) + 1);
+    load.reserve(size_t(rowsTheTextCanHold(estimate, afterFirst, columns)) + 1);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -425,14 +432,12 @@ std::atomic<bool> gTwoThreads{true};
 // where one of them runs slower.
 std::atomic<double> gFirstShare{0.5};
 
-// Reserves the columns for a table whose answer gives its row count, within what the text can hold
-// (a row takes at least two bytes a cell), so a wrong count costs room, never more.
+// Reserves the columns for a table whose answer gives its row count, within what the text can hold.
 void reserveForCount(DataSetLoader &load, qint64 count, const char *rowsStart, int columns)
 {
     if (count <= 0 || !rowsStart || !tOpen.end || tOpen.end <= rowsStart)
         return;
-    const qint64 bound = (tOpen.end - rowsStart) / (2 * qint64(columns)) + 1;
-    load.reserve(size_t(std::min({count, bound, qint64(INT32_MAX / 2)})));
+    load.reserve(size_t(rowsTheTextCanHold(count, rowsStart, columns)));
 }
 
 // A large table is loaded by two threads. The rows from the split on are copied for a second thread,
@@ -627,18 +632,18 @@ private:
 
     // The rows from the split on, copied behind an opening bracket so that they parse as one array
     // (its closing bracket is the rows' own), into a buffer the thread keeps for texts up to 64 MB,
-    // with room for all the rows, so that the split may move.
+    // with room for wholeRows bytes of rows, so that the split may move.
     class RowsCopy
     {
     public:
-        RowsCopy(const char *rowsStart, const char *split, const char *last)
+        RowsCopy(const char *split, const char *last, size_t wholeRows)
         {
             const size_t length = 1 + size_t(last - split);
             const size_t need = length + simdjson::SIMDJSON_PADDING;
             if (tCapacity < need) {
                 tBuffer.reset();
                 tCapacity = 0;
-                const size_t capacity = std::max(need, size_t(last - rowsStart) + 1 + simdjson::SIMDJSON_PADDING);
+                const size_t capacity = std::max(need, wholeRows + simdjson::SIMDJSON_PADDING);
                 tBuffer.reset(new char[capacity]);
                 tCapacity = capacity;
             }
@@ -665,11 +670,12 @@ private:
     void loadPart()
     {
         try {
-            const RowsCopy copy(m_rowsStart, m_split, m_last);
+            // The copy and the parser are sized for all the rows, so that the split moving does not
+            // grow them.
+            const size_t wholeRows = size_t(m_last - m_rowsStart) + 1;
+            const RowsCopy copy(m_split, m_last, wholeRows);
             const simdjson::padded_string_view &rows = copy.view();
             ParserLease parser;
-            // Sized for all the rows, so that the split moving does not grow the parser's buffers.
-            const size_t wholeRows = size_t(m_last - m_rowsStart) + 1;
             if ((*parser).capacity() < wholeRows && (*parser).allocate(wholeRows) != simdjson::SUCCESS)
                 return; // out of memory: the decoding thread loads the rows
             od::document doc = (*parser).iterate(rows);

@@ -4,6 +4,7 @@
 #include "app/yaziayarlari.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QProcess>
