@@ -76,6 +76,12 @@ Answer decodeAnswer(const MethodInfo &m, std::string_view body);
 void setTwoThreadDecode(bool on);
 // How many tables the calling thread has decoded with the second thread's help so far.
 int twoThreadTables();
+// The rows of a large answer's first table are read straight from the text when they are in the form
+// the server writes (the answer is decoded the whole way otherwise). On by default; off, every answer
+// is decoded the whole way (for comparisons).
+void setScannedRows(bool on);
+// How many tables the calling thread has decoded with their rows read that way so far.
+int scannedTables();
 
 // The text of a failure answer; a body that is not {"error":"text"} gives a text naming the status.
 QString decodeError(std::string_view body, int httpStatus);

@@ -6,6 +6,7 @@
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasetloader.h"
 #include "remote/records.h"
+#include "remote/rowscanner.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,12 +47,13 @@ QString jsonError(const simdjson::simdjson_error &e)
 // The document being decoded on this thread: lets the row loader see how far into the text it is.
 struct OpenDocument {
     od::document *doc = nullptr;
+    const char *begin = nullptr;
     const char *end = nullptr;
 };
 thread_local OpenDocument tOpen;
 
 struct OpenDocumentScope {
-    OpenDocumentScope(od::document &doc, std::string_view text) { tOpen = {&doc, text.data() + text.size()}; }
+    OpenDocumentScope(od::document &doc, std::string_view text) { tOpen = {&doc, text.data(), text.data() + text.size()}; }
     ~OpenDocumentScope() { tOpen = {}; }
 };
 
@@ -214,26 +216,30 @@ QList<FieldDef> readColumns(od::value &v, const QString &where)
     return defs;
 }
 
-// Rows to reserve room for, of those the text from `from` on is said to hold: every cell takes at
-// least two bytes, which bounds the figure whatever the text claims, so a wrong one costs room,
+// Rows to reserve room for, of those the text from `from` to `end` is said to hold: every cell takes
+// at least two bytes, which bounds the figure whatever the text claims, so a wrong one costs room,
 // never more.
-qint64 rowsTheTextCanHold(qint64 rows, const char *from, int columns)
+qint64 rowsTheTextCanHold(qint64 rows, const char *from, const char *end, int columns)
 {
-    const qint64 bound = (tOpen.end - from) / (2 * qint64(columns)) + 1;
+    const qint64 bound = (end - from) / (2 * qint64(columns)) + 1;
     return std::min({rows, bound, qint64(INT32_MAX / 2)});
 }
 
 // Growing 40 columns one row at a time costs more than the parse; the first row's length in the text
-// gives an estimate of the row count.
-void reserveFromFirstRow(DataSetLoader &load, const char *rowsStart, int columns)
+// (from rowsStart to afterFirst) gives an estimate of the row count.
+void reserveFromFirstRow(DataSetLoader &load, const char *rowsStart, const char *afterFirst, const char *end,
+                         int columns)
 {
-    const char *afterFirst = textPosition();
-    if (!rowsStart || !afterFirst || afterFirst <= rowsStart || afterFirst > tOpen.end)
+    if (!rowsStart || !afterFirst || afterFirst <= rowsStart || afterFirst > end)
         return;
-    const qint64 remaining = tOpen.end - afterFirst;
+    const qint64 remaining = end - afterFirst;
     const qint64 firstRowBytes = afterFirst - rowsStart;
     const qint64 estimate = remaining / firstRowBytes + remaining / firstRowBytes / 8 + 16;
-    load.reserve(size_t(rowsTheTextCanHold(estimate, afterFirst, columns)) + 1);
+    load.reserve(size_t(rowsTheTextCanHold(estimate, afterFirst, end, columns)) + 1);
+}
+void reserveFromFirstRow(DataSetLoader &load, const char *rowsStart, int columns)
+{
+    reserveFromFirstRow(load, rowsStart, textPosition(), tOpen.end, columns);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -437,7 +443,7 @@ void reserveForCount(DataSetLoader &load, qint64 count, const char *rowsStart, i
 {
     if (count <= 0 || !rowsStart || !tOpen.end || tOpen.end <= rowsStart)
         return;
-    load.reserve(size_t(rowsTheTextCanHold(count, rowsStart, columns)));
+    load.reserve(size_t(rowsTheTextCanHold(count, rowsStart, tOpen.end, columns)));
 }
 
 // A large table is loaded by two threads. The rows from the split on are copied for a second thread,
@@ -449,6 +455,9 @@ void reserveForCount(DataSetLoader &load, qint64 count, const char *rowsStart, i
 // starts exactly there. Whatever goes wrong on the second thread - malformed text, a bad cell, a
 // split inside a text - its rows are left to the decoding thread, so every answer decodes, and
 // every error reads, as it would with one thread.
+//
+// Rows read by RowScanner (scanRows) are split the same way, except that the second thread scans
+// its rows where they lie, up to the rows' closing bracket.
 class SecondHalf
 {
 public:
@@ -459,8 +468,7 @@ public:
     // the decoding thread's share.
     static std::unique_ptr<SecondHalf> start(const char *rowsStart, const QList<FieldDef> &defs, const QString &where)
     {
-        if (!gTwoThreads.load(std::memory_order_relaxed) || !rowsStart || !tOpen.end
-            || tOpen.end - rowsStart < minBytes || *rowsStart != '[' || std::thread::hardware_concurrency() < 2)
+        if (!worthAThread(rowsStart, tOpen.end))
             return nullptr;
         // The answer ends in the closing brackets of the table and its enclosing values; the second
         // thread's text ends at the last of them (its parse stops where the rows array closes).
@@ -470,13 +478,17 @@ public:
             --last;
         if (last == limit)
             return nullptr;
-        const char *split = rowStartAfter(rowsStart + qint64(double(last - rowsStart) * gFirstShare.load()), last);
-        if (!split)
+        return launchAt(rowsStart, last, nullptr, defs, where);
+    }
+
+    // For rows that RowScanner reads from rowsStart (their '[') to rowsEnd (past their ']'), in a text
+    // that ends at textEnd.
+    static std::unique_ptr<SecondHalf> startScan(const char *rowsStart, const char *rowsEnd, const char *textEnd,
+                                                 const QList<FieldDef> &defs, const QString &where)
+    {
+        if (!worthAThread(rowsStart, rowsEnd))
             return nullptr;
-        std::unique_ptr<SecondHalf> half(new SecondHalf(rowsStart, split, last, defs, where));
-        if (!half->launch())
-            return nullptr;
-        return half;
+        return launchAt(rowsStart, rowsEnd, textEnd, defs, where);
     }
 
     ~SecondHalf()
@@ -492,6 +504,8 @@ public:
 
     // Where the second thread's rows start, if a row starts there at all.
     const char *split() const { return m_split; }
+    // Scanned rows: just past the rows' closing bracket, once handOver() has said yes.
+    const char *rowsEnd() const { return m_rowsEnd; }
 
     // At the row that starts at split(): once the second thread has loaded the rows from there, it
     // appends them to load while the caller goes on without touching load until join(). False when
@@ -532,12 +546,32 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    SecondHalf(const char *rowsStart, const char *split, const char *last, const QList<FieldDef> &defs,
-               const QString &where)
-        : m_rowsStart(rowsStart), m_split(split), m_last(last), m_defs(defs), m_where(where)
+    SecondHalf(const char *rowsStart, const char *split, const char *last, const char *scanEnd,
+               const QList<FieldDef> &defs, const QString &where)
+        : m_rowsStart(rowsStart), m_split(split), m_last(last), m_scanEnd(scanEnd), m_defs(defs), m_where(where)
     {
         m_part.setFields(defs);
         m_loadedSignal = m_loadedPromise.get_future();
+    }
+
+    static bool worthAThread(const char *rowsStart, const char *end)
+    {
+        return gTwoThreads.load(std::memory_order_relaxed) && rowsStart && end && end - rowsStart >= minBytes
+               && *rowsStart == '[' && std::thread::hardware_concurrency() >= 2;
+    }
+
+    // The second thread's rows start at the first row start past the decoding thread's share of
+    // the text from rowsStart to last. scanEnd: null for the parsed copy, else the text's end.
+    static std::unique_ptr<SecondHalf> launchAt(const char *rowsStart, const char *last, const char *scanEnd,
+                                                const QList<FieldDef> &defs, const QString &where)
+    {
+        const char *split = rowStartAfter(rowsStart + qint64(double(last - rowsStart) * gFirstShare.load()), last);
+        if (!split)
+            return nullptr;
+        std::unique_ptr<SecondHalf> half(new SecondHalf(rowsStart, split, last, scanEnd, defs, where));
+        if (!half->launch())
+            return nullptr;
+        return half;
     }
 
     // The first row that starts at or after from: after a row's closing bracket, a comma and an
@@ -605,7 +639,10 @@ private:
 
     void run()
     {
-        loadPart();
+        if (m_scanEnd)
+            scanPart();
+        else
+            loadPart();
         m_loadedAt = Clock::now();
         m_loadedPromise.set_value();
         if (!m_loaded)
@@ -698,9 +735,44 @@ private:
         }
     }
 
+    // The rows from the split on, read where they lie up to the rows' closing bracket.
+    void scanPart()
+    {
+        try {
+            if (!RowScanner::validUtf8(m_split, m_last))
+                return;
+            DataSetLoader load(m_part);
+            RowScanner scanner(m_defs, m_scanEnd);
+            const char *p = m_split;
+            for (qint64 r = 0;; ++r) {
+                if (m_cancel.load(std::memory_order_relaxed) || r == INT32_MAX / 2)
+                    return;
+                const char *rowStart = p;
+                if (!scanner.row(p, load))
+                    return;
+                if (r == 0)
+                    reserveFromFirstRow(load, rowStart, p, m_last, int(m_defs.size()));
+                if (p < m_scanEnd && *p == ',') {
+                    ++p;
+                } else if (p < m_scanEnd && *p == ']') {
+                    m_rowsEnd = p + 1;
+                    break;
+                } else {
+                    return;
+                }
+            }
+            load.finishKeepingRoom();
+            m_loaded = true;
+        } catch (...) {
+            m_loaded = false;
+        }
+    }
+
     const char *m_rowsStart;
     const char *m_split;
     const char *m_last;
+    const char *m_scanEnd;
+    const char *m_rowsEnd = nullptr;
     const QList<FieldDef> &m_defs;
     const QString &m_where;
     const Clock::time_point m_startedAt = Clock::now();
@@ -721,15 +793,117 @@ private:
 thread_local std::unique_ptr<char[]> SecondHalf::RowsCopy::tBuffer;
 thread_local size_t SecondHalf::RowsCopy::tCapacity = 0;
 
+thread_local int tScannedTables = 0;
+std::atomic<bool> gScanRows{true};
+
+// A large answer whose first table's rows are left out of the text that simdjson parses: that text
+// is the answer up to the rows' opening bracket, "[]", and the answer from the rows' closing bracket
+// on, so it reads as the answer would with no rows. When the walk over it comes to that empty array,
+// as the rows of a table, RowScanner reads the rows from the answer itself. See decodeAnswer.
+struct Splice {
+    static constexpr size_t maxHead = size_t(1) << 20, maxTail = size_t(64) << 10;
+
+    // Where the answer is cut; false when it holds no rows to leave out. The rows are taken to
+    // start at the first "rows":[ and to end at the last ]] (the last row's bracket and theirs);
+    // the walk checks both.
+    bool cut(std::string_view body)
+    {
+        const size_t open = body.substr(0, std::min(body.size(), maxHead)).find("\"rows\":[");
+        if (open == std::string_view::npos)
+            return false;
+        const size_t rowsAt = open + 7;
+        const size_t tailFrom = std::max(rowsAt + 1, body.size() - std::min(body.size(), maxTail));
+        const size_t close = body.substr(tailFrom).rfind("]]");
+        if (close == std::string_view::npos)
+            return false;
+        const size_t rowsEndAt = tailFrom + close + 2;
+        text.reserve(rowsAt + 2 + (body.size() - rowsEndAt));
+        text.append(body.substr(0, rowsAt)).append("[]").append(body.substr(rowsEndAt));
+        offset = ptrdiff_t(rowsAt);
+        rowsStart = body.data() + rowsAt;
+        rowsEnd = body.data() + rowsEndAt;
+        textEnd = body.data() + body.size();
+        return true;
+    }
+
+    std::string text;            // what simdjson parses
+    ptrdiff_t offset = -1;       // of the empty array standing for the rows, in text
+    const char *rowsStart = nullptr, *rowsEnd = nullptr, *textEnd = nullptr; // in the answer
+    bool used = false;
+};
+thread_local Splice *tSplice = nullptr;
+
+// The scanner gave up on the rows: the answer is decoded again the whole way.
+struct ScanRefused {};
+
+// The rows of the spliced table, read from rowsStart (their '[') to rowsEnd (just past their ']') by
+// RowScanner, on two threads for a large table. False when the scanner gives up, or when the rows
+// do not end where the splice said.
+bool scanRows(const QList<FieldDef> &defs, ClientDataSet &ds, const QString &where, qint64 count, const Splice &at)
+{
+    const int n = int(defs.size());
+    DataSetLoader load(ds);
+    if (count > 0)
+        load.reserve(size_t(rowsTheTextCanHold(count, at.rowsStart, at.textEnd, n)));
+    RowScanner scanner(defs, at.textEnd);
+    std::unique_ptr<SecondHalf> half = SecondHalf::startScan(at.rowsStart, at.rowsEnd, at.textEnd, defs, where);
+    // The scanner reads texts as they lie: their UTF-8 is checked first, for each thread's share.
+    const char *checked = half ? half->split() : at.rowsEnd;
+    if (!RowScanner::validUtf8(at.rowsStart, checked))
+        return false;
+    const char *p = at.rowsStart + 1;
+    const char *end = p < at.textEnd && *p == ']' ? p + 1 : nullptr;
+    bool handedOver = false;
+    for (qint64 r = 0; !end; ++r) {
+        if (half && p >= half->split()) {
+            handedOver = p == half->split() && half->handOver(load);
+            if (handedOver) {
+                end = half->rowsEnd();
+                break;
+            }
+            half.reset();
+            if (!RowScanner::validUtf8(checked, at.rowsEnd))
+                return false;
+        }
+        const char *rowStart = p;
+        if (r == INT32_MAX / 2 || !scanner.row(p, load))
+            return false;
+        if (r == 0 && count < 0)
+            reserveFromFirstRow(load, rowStart, p, at.rowsEnd, n);
+        if (p < at.textEnd && *p == ',')
+            ++p;
+        else if (p < at.textEnd && *p == ']')
+            end = p + 1;
+        else
+            return false;
+    }
+    if (handedOver)
+        half->join(load);
+    half.reset();
+    if (end != at.rowsEnd)
+        return false;
+    load.finish();
+    ++tScannedTables;
+    return true;
+}
+
 // count: the rows the answer announces, or -1.
 void readRows(od::value &v, const QList<FieldDef> &defs, ClientDataSet &ds, const QString &where, qint64 count)
 {
     expectType(v, od::json_type::array, where, "an array of rows");
     const int n = int(defs.size());
+    const char *rowsStart = textPosition();
+    if (Splice *splice = tSplice; splice && !splice->used && rowsStart && rowsStart - tOpen.begin == splice->offset) {
+        splice->used = true;
+        for (od::value row : v.get_array())
+            (void)row; // the empty array standing for the rows
+        if (!scanRows(defs, ds, where, count, *splice))
+            throw ScanRefused{};
+        return;
+    }
     RowReader reader(defs, where);
     DataSetLoader load(ds);
     int r = -1;
-    const char *rowsStart = textPosition();
     if (count >= 0)
         reserveForCount(load, count, rowsStart, n);
     std::unique_ptr<SecondHalf> half = SecondHalf::start(rowsStart, defs, where);
@@ -883,7 +1057,19 @@ int twoThreadTables()
     return tTwoThreadTables;
 }
 
-Answer decodeAnswer(const MethodInfo &m, std::string_view body)
+void setScannedRows(bool on)
+{
+    gScanRows.store(on, std::memory_order_relaxed);
+}
+
+int scannedTables()
+{
+    return tScannedTables;
+}
+
+namespace {
+
+Answer decodeWholeAnswer(const MethodInfo &m, std::string_view body)
 {
     Answer answer;
     const std::size_t n = m.params.size();
@@ -933,6 +1119,32 @@ Answer decodeAnswer(const MethodInfo &m, std::string_view body)
     if (!haveResult)
         throw WireError(QString::fromLatin1(m.name) + u" answer: no \"result\" member");
     return answer;
+}
+
+} // namespace
+
+// A large answer is first decoded spliced, its first table's rows read by RowScanner, which is about
+// twice as fast as simdjson's walk and needs no first stage over them. Whenever that does not
+// come out (the scanner gives up on a row, the cut was not where the rows are, any error at all),
+// the answer is decoded again the whole way, which gives every result and message.
+Answer decodeAnswer(const MethodInfo &m, std::string_view body)
+{
+    if (gScanRows.load(std::memory_order_relaxed) && body.size() >= size_t(SecondHalf::minBytes)) {
+        Splice splice;
+        if (splice.cut(body)) {
+            struct Scope {
+                explicit Scope(Splice &s) { tSplice = &s; }
+                ~Scope() { tSplice = nullptr; }
+            } scope(splice);
+            try {
+                Answer answer = decodeWholeAnswer(m, splice.text);
+                if (splice.used)
+                    return answer;
+            } catch (...) {
+            }
+        }
+    }
+    return decodeWholeAnswer(m, body);
 }
 
 std::vector<Value> decodeRequest(const MethodInfo &m, std::string_view body)

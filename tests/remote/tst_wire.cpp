@@ -7,6 +7,8 @@
 #include "remote/wirewriter.h"
 
 #include <QBuffer>
+
+#include <bit>
 #include <QTest>
 
 #include <thread>
@@ -336,10 +338,13 @@ private Q_SLOTS:
             return back;
         };
         const int before = twoThreadTables();
+        const int scannedBefore = scannedTables();
         const DataSetPtr two = decode();
         const int afterTwo = twoThreadTables();
         if (split >= 0 && std::thread::hardware_concurrency() >= 2)
             QCOMPARE(afterTwo - before, split);
+        // An answer's rows are read straight from the text, a table by itself is walked.
+        QCOMPARE(scannedTables() - scannedBefore, alone ? 0 : 1);
         compareDataSets(*ds, *two);
 
         setTwoThreadDecode(false);
@@ -347,6 +352,10 @@ private Q_SLOTS:
         setTwoThreadDecode(true);
         QCOMPARE(twoThreadTables(), afterTwo);
         compareDataSets(*ds, *one);
+        setScannedRows(false);
+        const DataSetPtr walked = decode();
+        setScannedRows(true);
+        compareDataSets(*ds, *walked);
         // Texts met in both halves sort as one value, and the sort is stable.
         const int brand = ds->fieldIndex(u"MARKA"_s);
         QCOMPARE(two->sortedRows(brand, Qt::AscendingOrder), ds->sortedRows(brand, Qt::AscendingOrder));
@@ -400,8 +409,118 @@ private Q_SLOTS:
         setTwoThreadDecode(false);
         const QString one = decodeFailure(body);
         setTwoThreadDecode(true);
+        setScannedRows(false);
+        const QString walked = decodeFailure(body);
+        setScannedRows(true);
         QVERIFY2(two.startsWith(expected), qPrintable(two));
         QCOMPARE(two, one);
+        QCOMPARE(two, walked);
+    }
+
+    // The rows of a large answer are read straight from the text in the form the server writes them;
+    // each form of a cell below, planted in a row of either thread's share, is read as simdjson reads
+    // it, or the scanner gives up and the whole-way decode gives the value or the message.
+    void scannedRows_cellForms_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<bool>("scanned"); // read by the scanner, not given up on
+        QTest::addColumn<QString>("error"); // empty: decodes
+        const int i32 = 0, i64 = 1, flt = 2, date = 3, text = 4, flag = 5;
+        const QString noInt = u"expected an integer"_s;
+        QTest::newRow("int zero") << i32 << QByteArray("0") << true << QString();
+        QTest::newRow("int minus zero") << i32 << QByteArray("-0") << true << QString();
+        QTest::newRow("int32 max") << i32 << QByteArray("2147483647") << true << QString();
+        QTest::newRow("int32 min") << i32 << QByteArray("-2147483648") << true << QString();
+        QTest::newRow("int32 overflow") << i32 << QByteArray("2147483648") << false << u"out of the int32 range"_s;
+        QTest::newRow("int64, 18 digits") << i64 << QByteArray("-123456789012345678") << true << QString();
+        QTest::newRow("int64, 19 digits") << i64 << QByteArray("1234567890123456789") << false << QString();
+        QTest::newRow("int, leading zero") << i32 << QByteArray("012") << false << noInt;
+        QTest::newRow("int written as float") << i32 << QByteArray("1.0") << false << noInt;
+        QTest::newRow("int with exponent") << i32 << QByteArray("1e3") << false << noInt;
+        QTest::newRow("float, short") << flt << QByteArray("-12.5") << true << QString();
+        QTest::newRow("float, integer") << flt << QByteArray("7") << true << QString();
+        QTest::newRow("float, minus zero") << flt << QByteArray("-0.0") << true << QString();
+        QTest::newRow("float, 0.1") << flt << QByteArray("0.1") << true << QString();
+        QTest::newRow("float, 0.3 (not 3 x 0.1)") << flt << QByteArray("0.3") << true << QString();
+        QTest::newRow("float, 7+7 digits") << flt << QByteArray("9999999.9999999") << true << QString();
+        QTest::newRow("float, 8 integer digits") << flt << QByteArray("12345678.5") << true << QString();
+        QTest::newRow("float, 20 digits") << flt << QByteArray("3.1415926535897932384") << true << QString();
+        QTest::newRow("float, halfway rounding") << flt << QByteArray("9007199254740993") << true << QString();
+        QTest::newRow("float, exponent") << flt << QByteArray("1.5e-3") << true << QString();
+        QTest::newRow("float, upper exponent") << flt << QByteArray("2E+10") << true << QString();
+        QTest::newRow("float, subnormal") << flt << QByteArray("4.9e-324") << true << QString();
+        QTest::newRow("float, too large") << flt << QByteArray("1e309") << false << u"expected a number"_s;
+        QTest::newRow("float, bare point") << flt << QByteArray("1.") << false << u"expected a number"_s;
+        QTest::newRow("float, leading point") << flt << QByteArray(".5") << false << u"expected a number"_s;
+        QTest::newRow("float, plus sign") << flt << QByteArray("+1") << false << u"expected a number"_s;
+        QTest::newRow("float, a text") << flt << QByteArray("\"1.5\"") << false << u"expected a number"_s;
+        QTest::newRow("float, a space before") << flt << QByteArray(" 1.5") << false << QString();
+        QTest::newRow("date out of range") << date << QByteArray("3000000") << false << u"outside the years"_s;
+        QTest::newRow("text, plain escapes") << text << QByteArray("\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\"") << true << QString();
+        QTest::newRow("text, unicode escapes") << text << QByteArray("\"\\u00e7\\ud83d\\ude97x\"") << true << QString();
+        QTest::newRow("text, lone surrogate") << text << QByteArray("\"\\ud83d\"") << false << u"expected a string"_s;
+        QTest::newRow("text, unknown escape") << text << QByteArray("\"\\x\"") << false << u"expected a string"_s;
+        QTest::newRow("text, Turkish") << text << QByteArray("\"ÇĞİÖŞÜ çğıöşü\"") << true << QString();
+        QTest::newRow("text, long") << text << ('"' + QByteArray(300, 'k') + '"') << true << QString();
+        QTest::newRow("text, invalid UTF-8") << text << QByteArray("\"a\xff\"") << false << u"malformed JSON"_s;
+        QTest::newRow("text, raw tab") << text << QByteArray("\"a\tb\"") << false << u"malformed JSON"_s;
+        QTest::newRow("text, unclosed") << text << QByteArray("\"abc") << false << u"malformed JSON"_s;
+        QTest::newRow("text, a number") << text << QByteArray("5") << false << u"expected a string"_s;
+        QTest::newRow("bool false") << flag << QByteArray("false") << true << QString();
+        QTest::newRow("bool, a number") << flag << QByteArray("1") << false << u"expected true or false"_s;
+        QTest::newRow("bool, truncated") << flag << QByteArray("tru") << false << u"expected true or false"_s;
+        QTest::newRow("null int") << i32 << QByteArray("null") << true << QString();
+        QTest::newRow("null text") << text << QByteArray("null") << true << QString();
+        QTest::newRow("null, misspelt") << flt << QByteArray("nul") << false << u"malformed JSON"_s;
+    }
+    void scannedRows_cellForms()
+    {
+        QFETCH(int, column);
+        QFETCH(QByteArray, cell);
+        QFETCH(bool, scanned);
+        QFETCH(QString, error);
+        const int rows = 60000, planted[] = {100, 50000};
+        QByteArray table = "{\"columns\":[{\"name\":\"I\",\"type\":\"int32\"},{\"name\":\"L\",\"type\":\"int64\"},"
+                           "{\"name\":\"F\",\"type\":\"float\"},{\"name\":\"D\",\"type\":\"date\"},"
+                           "{\"name\":\"T\",\"type\":\"text\"},{\"name\":\"B\",\"type\":\"bool\"}],"
+                           "\"count\":60000,\"rows\":[";
+        for (int r = 0; r < rows; ++r) {
+            QByteArrayList cells{QByteArray::number(r), QByteArray::number(qint64(r) * 7919), "1.25",
+                                 "45000.5", "\"ad " + QByteArray::number(r % 50) + '"', r % 2 ? "true" : "false"};
+            if (r == planted[0] || r == planted[1])
+                cells[column] = cell;
+            table += (r ? ",[" : "[") + cells.join(',') + ']';
+        }
+        table += "]}";
+        QVERIFY(table.size() > 2 << 20);
+        const QByteArray body = tableAnswer(table);
+
+        const int before = scannedTables();
+        const QString failure = decodeFailure(body);
+        QCOMPARE(scannedTables() - before, scanned ? 1 : 0);
+        setScannedRows(false);
+        const QString walkedFailure = decodeFailure(body);
+        setScannedRows(true);
+        QCOMPARE(failure, walkedFailure);
+        if (!error.isEmpty()) {
+            QVERIFY2(failure.contains(error), qPrintable(failure));
+            return;
+        }
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        auto decode = [&] {
+            return std::move(std::get<DataSetPtr>(decodeAnswer(info(Method::TeslimVer), view(body)).values[0]));
+        };
+        const DataSetPtr read = decode();
+        setScannedRows(false);
+        const DataSetPtr walked = decode();
+        setScannedRows(true);
+        compareDataSets(*walked, *read);
+        for (int r : planted) {
+            const QVariant a = read->value(r, column), b = walked->value(r, column);
+            if (b.typeId() == QMetaType::Double) // bit for bit: the sign of zero, the last digit
+                QCOMPARE(std::bit_cast<quint64>(a.toDouble()), std::bit_cast<quint64>(b.toDouble()));
+        }
     }
 
     void hostileAnswer_data()
