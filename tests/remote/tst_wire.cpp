@@ -438,6 +438,7 @@ private Q_SLOTS:
         QTest::newRow("int, leading zero") << i32 << QByteArray("012") << false << noInt;
         QTest::newRow("int written as float") << i32 << QByteArray("1.0") << false << noInt;
         QTest::newRow("int with exponent") << i32 << QByteArray("1e3") << false << noInt;
+        QTest::newRow("int, plus sign") << i32 << QByteArray("+1") << false << noInt;
         QTest::newRow("float, short") << flt << QByteArray("-12.5") << true << QString();
         QTest::newRow("float, integer") << flt << QByteArray("7") << true << QString();
         QTest::newRow("float, minus zero") << flt << QByteArray("-0.0") << true << QString();
@@ -521,6 +522,45 @@ private Q_SLOTS:
             if (b.typeId() == QMetaType::Double) // bit for bit: the sign of zero, the last digit
                 QCOMPARE(std::bit_cast<quint64>(a.toDouble()), std::bit_cast<quint64>(b.toDouble()));
         }
+    }
+
+    // Single bytes of JSON's own changed in rows of either thread's share: whatever the scanner makes
+    // of them, the answer decodes to what the whole-way decode gives, value or message.
+    void scannedRows_changedBytes()
+    {
+        const QByteArray table = encodeDataSet(*largeTable(20011));
+        const QByteArray body = tableAnswer(table);
+        const qsizetype rows = body.indexOf("\"rows\":[") + 8;
+        const char replacements[] = "[]{},:\"\\ -+.eE019nultrfa\xff\xc3\t";
+        quint32 seed = 12345;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        int scanned = 0;
+        for (int i = 0; i < 48; ++i) {
+            QByteArray changed = body;
+            // Around row 100 or row 15000, into any byte of a few rows there.
+            const qsizetype from = changed.indexOf(i % 2 ? "[15000," : "[100,", rows);
+            QVERIFY(from > 0);
+            const qsizetype at = from + qsizetype(next() % 400);
+            changed[at] = replacements[next() % (sizeof replacements - 1)];
+            const int before = scannedTables();
+            const QString failure = decodeFailure(changed);
+            scanned += scannedTables() - before;
+            setScannedRows(false);
+            const QString walkedFailure = decodeFailure(changed);
+            setScannedRows(true);
+            QCOMPARE(failure, walkedFailure);
+            if (failure.isEmpty() && scannedTables() > before) {
+                auto decode = [&] {
+                    return std::move(std::get<DataSetPtr>(decodeAnswer(info(Method::TeslimVer), view(changed)).values[0]));
+                };
+                const DataSetPtr read = decode();
+                setScannedRows(false);
+                const DataSetPtr walked = decode();
+                setScannedRows(true);
+                compareDataSets(*walked, *read);
+            }
+        }
+        QVERIFY(scanned > 0); // some changes leave rows the scanner reads
     }
 
     void hostileAnswer_data()
