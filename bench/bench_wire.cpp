@@ -78,6 +78,7 @@ void decodeIntoDataSet(benchmark::State &state, bool twoThreads)
     const MethodInfo &m = methodInfo(Method::StokAraGetir);
     setTwoThreadDecode(twoThreads);
     const int splitBefore = twoThreadTables();
+    const int scannedBefore = scannedTables();
     for (auto _ : state) {
         Answer a = decodeAnswer(m, std::string_view(body.constData(), size_t(body.size())));
         benchmark::DoNotOptimize(std::get<DataSetPtr>(a.values[2])->rowCount());
@@ -88,6 +89,8 @@ void decodeIntoDataSet(benchmark::State &state, bool twoThreads)
         state.SkipWithError("the second thread did not take part in every decode");
     if (!twoThreads && split != 0)
         state.SkipWithError("a one-thread decode used the second thread");
+    if (scannedTables() - scannedBefore != int(state.iterations()))
+        state.SkipWithError("the rows were not read straight from the text in every decode");
     state.SetBytesProcessed(state.iterations() * body.size());
     state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * Rows, benchmark::Counter::kIsRate);
     state.counters["MB"] = double(body.size()) / 1e6;

@@ -82,7 +82,7 @@ bool RowScanner::word(const char *&p, const char *w, size_t n) const
 }
 
 // -?(0|[1-9][0-9]*) of at most 18 digits, so that it fits without checking.
-bool RowScanner::integer(const char *&p, qint64 &v) const
+Q_ALWAYS_INLINE bool RowScanner::integer(const char *&p, qint64 &v) const
 {
     const char *q = p;
     const bool negative = q < m_end && *q == '-';
@@ -119,7 +119,7 @@ bool RowScanner::integer(const char *&p, qint64 &v) const
 // A number in JSON's form, converted with correct rounding as simdjson converts it: exactly in
 // double arithmetic when its digits fit 53 bits and its power of ten is at most 22 (Clinger's fast
 // path, which simdjson takes too), by fast_float otherwise.
-bool RowScanner::number(const char *&p, double &d) const
+Q_ALWAYS_INLINE bool RowScanner::number(const char *&p, double &d) const
 {
     const char *q = p;
     const bool negative = q < m_end && *q == '-';
@@ -194,7 +194,7 @@ bool RowScanner::number(const char *&p, double &d) const
 
 // A quoted text. Without escapes it is read where it lies; with them it is unescaped into a buffer
 // (\u escapes by simdjson, which knows their surrogate pairs).
-bool RowScanner::text(const char *&p, std::string_view &s)
+Q_ALWAYS_INLINE bool RowScanner::text(const char *&p, std::string_view &s)
 {
     if (p >= m_end || *p != '"')
         return false;
@@ -247,7 +247,13 @@ bool RowScanner::text(const char *&p, std::string_view &s)
         s = std::string_view(begin, size_t(close - begin));
         return true;
     }
-    // Escapes: the plain ones here, a text with \u through simdjson.
+    return unescape(begin, close, s);
+}
+
+// The text between begin and close (its quotes), with escapes: the plain ones here, a text with \u
+// through simdjson.
+bool RowScanner::unescape(const char *begin, const char *close, std::string_view &s)
+{
     m_unescaped.clear();
     for (const char *r = begin; r < close; ++r) {
         const unsigned char c = static_cast<unsigned char>(*r);

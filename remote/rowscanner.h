@@ -32,6 +32,7 @@ private:
     bool integer(const char *&p, qint64 &v) const;
     bool number(const char *&p, double &d) const;
     bool text(const char *&p, std::string_view &s);
+    bool unescape(const char *begin, const char *close, std::string_view &s);
     bool word(const char *&p, const char *w, size_t n) const;
 
     std::vector<FieldType> m_types;
