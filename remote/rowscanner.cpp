@@ -64,6 +64,20 @@ constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
 // Room past a number for reading its digits eight at a time without looking at the end.
 constexpr ptrdiff_t numberSlack = 32;
 
+// One to seven digits at q, read eight bytes at a time: how many, and their value in value. 0 for
+// none, for eight or more, and near the end of the text.
+Q_ALWAYS_INLINE int shortDigits(const char *q, const char *end, quint64 &value)
+{
+    if (end - q < numberSlack)
+        return 0;
+    const quint64 w = load8(q);
+    const int n = leadingDigits(w);
+    if (n == 0 || n == 8)
+        return 0;
+    value = digitsValue(w, n);
+    return n;
+}
+
 } // namespace
 
 RowScanner::RowScanner(const QList<FieldDef> &defs, const char *end) : m_end(end)
@@ -87,17 +101,12 @@ Q_ALWAYS_INLINE bool RowScanner::integer(const char *&p, qint64 &v) const
     const char *q = p;
     const bool negative = q < m_end && *q == '-';
     q += negative;
-    if (m_end - q >= numberSlack) {
-        const quint64 w = load8(q);
-        const int n = leadingDigits(w);
-        if (n > 0 && n < 8) {
-            if ((n > 1 && *q == '0') || q[n] == '.' || q[n] == 'e' || q[n] == 'E')
-                return false;
-            const qint64 u = qint64(digitsValue(w, n));
-            v = negative ? -u : u;
-            p = q + n;
-            return true;
-        }
+    if (quint64 u = 0; const int n = shortDigits(q, m_end, u)) {
+        if ((n > 1 && *q == '0') || q[n] == '.' || q[n] == 'e' || q[n] == 'E')
+            return false;
+        v = negative ? -qint64(u) : qint64(u);
+        p = q + n;
+        return true;
     }
     if (q >= m_end || !digit(*q))
         return false;
@@ -124,36 +133,27 @@ Q_ALWAYS_INLINE bool RowScanner::number(const char *&p, double &d) const
     const char *q = p;
     const bool negative = q < m_end && *q == '-';
     q += negative;
-    if (m_end - q >= numberSlack) {
-        // Up to seven digits, a point and up to seven more: the common case, eight digits at a time.
-        const quint64 w = load8(q);
-        const int n = leadingDigits(w);
-        if (n > 0 && n < 8 && !(n > 1 && *q == '0')) {
-            quint64 mantissa = digitsValue(w, n);
-            const char *r = q + n;
-            int fraction = 0;
-            if (*r == '.') {
-                const quint64 f = load8(r + 1);
-                fraction = leadingDigits(f);
-                if (fraction > 0 && fraction < 8) {
-                    mantissa = mantissa * quint64(powers[fraction]) + digitsValue(f, fraction);
-                    r += 1 + fraction;
-                } else {
-                    fraction = -1;
-                }
-            }
-            if (fraction >= 0 && *r != 'e' && *r != 'E') {
-                d = fraction ? double(mantissa) / powers[fraction] : double(mantissa);
-                d = negative ? -d : d;
-                p = r;
-                return true;
-            }
+    // Up to seven digits, a point and up to seven more: the common case, eight digits at a time.
+    quint64 mantissa = 0;
+    if (const int n = shortDigits(q, m_end, mantissa); n && !(n > 1 && *q == '0')) {
+        const char *r = q + n;
+        quint64 digits = 0;
+        const int fraction = *r == '.' ? shortDigits(r + 1, m_end, digits) : 0;
+        if (fraction) {
+            mantissa = mantissa * quint64(powers[fraction]) + digits;
+            r += 1 + fraction;
+        }
+        if (*r != '.' && *r != 'e' && *r != 'E') {
+            d = fraction ? double(mantissa) / powers[fraction] : double(mantissa);
+            d = negative ? -d : d;
+            p = r;
+            return true;
         }
     }
     if (q >= m_end || !digit(*q))
         return false;
     const char *digits = q;
-    quint64 mantissa = 0;
+    mantissa = 0;
     if (*q == '0')
         ++q;
     else
@@ -288,6 +288,14 @@ bool RowScanner::unescape(const char *begin, const char *close, std::string_view
     return true;
 }
 
+RowScanner::Next RowScanner::next(const char *&p) const
+{
+    if (p >= m_end)
+        return Next::Bad;
+    const char c = *p++;
+    return c == ',' ? Next::Row : c == ']' ? Next::End : Next::Bad;
+}
+
 bool RowScanner::validUtf8(const char *begin, const char *end)
 {
     return end >= begin && simdjson::validate_utf8(begin, size_t(end - begin));
@@ -317,7 +325,7 @@ bool RowScanner::row(const char *&p, DataSetLoader &load)
         case FieldType::Int32:
         case FieldType::Int64: {
             qint64 i;
-            if (!integer(q, i) || (m_types[size_t(c)] == FieldType::Int32 && (i < INT32_MIN || i > INT32_MAX)))
+            if (!integer(q, i) || !fitsColumn(m_types[size_t(c)], i))
                 return false;
             load.putInt(c, i);
             break;
@@ -327,10 +335,7 @@ bool RowScanner::row(const char *&p, DataSetLoader &load)
         case FieldType::Date:
         case FieldType::DateTime: {
             double d;
-            if (!number(q, d))
-                return false;
-            if ((m_types[size_t(c)] == FieldType::Date || m_types[size_t(c)] == FieldType::DateTime)
-                && !(d >= minDateDays && d < maxDateDays))
+            if (!number(q, d) || !fitsColumn(m_types[size_t(c)], d))
                 return false;
             load.putDouble(c, d);
             break;

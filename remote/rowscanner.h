@@ -26,6 +26,11 @@ public:
     // Reads the row that starts at p (its '['), leaving p just past its ']'.
     bool row(const char *&p, DataSetLoader &load);
 
+    // After a row: another follows (p steps over the comma), the rows end (p steps past their
+    // closing bracket), or neither.
+    enum class Next { Row, End, Bad };
+    Next next(const char *&p) const;
+
     static bool validUtf8(const char *begin, const char *end);
 
 private:

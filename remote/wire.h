@@ -55,6 +55,16 @@ constexpr int maxColumnSize = 1 << 20;
 constexpr double minDateDays = -693593;
 constexpr double maxDateDays = 2958466;
 
+// Whether a decoded cell fits its column: an integer an int32 column, a number a date column.
+constexpr bool fitsColumn(FieldType t, qint64 v)
+{
+    return t != FieldType::Int32 || (v >= INT32_MIN && v <= INT32_MAX);
+}
+constexpr bool fitsColumn(FieldType t, double d)
+{
+    return (t != FieldType::Date && t != FieldType::DateTime) || (d >= minDateDays && d < maxDateDays);
+}
+
 // ---- client side ----
 
 // The request body; args has one value per declared parameter (out parameters are sent as null).

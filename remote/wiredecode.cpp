@@ -342,7 +342,7 @@ public:
                 int64_t i = 0;
                 if (cell.get_int64().get(i) != simdjson::SUCCESS)
                     fail(cellWhere(r), QStringLiteral("expected an integer"));
-                if (m_types[size_t(c)] == FieldType::Int32 && (i < INT32_MIN || i > INT32_MAX))
+                if (!fitsColumn(m_types[size_t(c)], qint64(i)))
                     fail(cellWhere(r), QString::number(i) + u" is out of the int32 range");
                 load.putInt(c, i);
                 break;
@@ -356,8 +356,7 @@ public:
                     fail(cellWhere(r), QStringLiteral("expected a number"));
                 if (!std::isfinite(d))
                     fail(cellWhere(r), QStringLiteral("%1 is not a finite number").arg(d));
-                if ((m_types[size_t(c)] == FieldType::Date || m_types[size_t(c)] == FieldType::DateTime)
-                    && !(d >= minDateDays && d < maxDateDays))
+                if (!fitsColumn(m_types[size_t(c)], d))
                     fail(cellWhere(r), QStringLiteral("day number %1 is outside the years 1 to 9999").arg(d));
                 load.putDouble(c, d);
                 break;
@@ -752,14 +751,13 @@ private:
                     return;
                 if (r == 0)
                     reserveFromFirstRow(load, rowStart, p, m_last, int(m_defs.size()));
-                if (p < m_scanEnd && *p == ',') {
-                    ++p;
-                } else if (p < m_scanEnd && *p == ']') {
-                    m_rowsEnd = p + 1;
+                const RowScanner::Next next = scanner.next(p);
+                if (next == RowScanner::Next::End) {
+                    m_rowsEnd = p;
                     break;
-                } else {
-                    return;
                 }
+                if (next != RowScanner::Next::Row)
+                    return;
             }
             load.finishKeepingRoom();
             m_loaded = true;
@@ -870,11 +868,10 @@ bool scanRows(const QList<FieldDef> &defs, ClientDataSet &ds, const QString &whe
             return false;
         if (r == 0 && count < 0)
             reserveFromFirstRow(load, rowStart, p, at.rowsEnd, n);
-        if (p < at.textEnd && *p == ',')
-            ++p;
-        else if (p < at.textEnd && *p == ']')
-            end = p + 1;
-        else
+        const RowScanner::Next next = scanner.next(p);
+        if (next == RowScanner::Next::End)
+            end = p;
+        else if (next != RowScanner::Next::Row)
             return false;
     }
     if (handedOver)

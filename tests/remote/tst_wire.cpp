@@ -130,6 +130,22 @@ QString decodeFailure(const QByteArray &body)
     }
 }
 
+// The table of a TeslimVer answer.
+DataSetPtr decodeTable(const QByteArray &body)
+{
+    return std::move(std::get<DataSetPtr>(decodeAnswer(info(Method::TeslimVer), view(body)).values[0]));
+}
+
+// What f gives with every answer decoded the whole way, no rows read straight from the text.
+template <class F> auto wholeWay(F f)
+{
+    struct ScanningOff {
+        ScanningOff() { setScannedRows(false); }
+        ~ScanningOff() { setScannedRows(true); }
+    } off;
+    return f();
+}
+
 } // namespace
 
 class TestWire : public QObject
@@ -332,7 +348,7 @@ private Q_SLOTS:
         const QByteArray body = alone ? table : tableAnswer(table);
         auto decode = [&] {
             if (!alone)
-                return std::move(std::get<DataSetPtr>(decodeAnswer(info(Method::TeslimVer), view(body)).values[0]));
+                return decodeTable(body);
             auto back = std::make_unique<ClientDataSet>();
             decodeDataSet(view(body), *back);
             return back;
@@ -352,10 +368,7 @@ private Q_SLOTS:
         setTwoThreadDecode(true);
         QCOMPARE(twoThreadTables(), afterTwo);
         compareDataSets(*ds, *one);
-        setScannedRows(false);
-        const DataSetPtr walked = decode();
-        setScannedRows(true);
-        compareDataSets(*ds, *walked);
+        compareDataSets(*ds, *wholeWay(decode));
         // Texts met in both halves sort as one value, and the sort is stable.
         const int brand = ds->fieldIndex(u"MARKA"_s);
         QCOMPARE(two->sortedRows(brand, Qt::AscendingOrder), ds->sortedRows(brand, Qt::AscendingOrder));
@@ -409,9 +422,7 @@ private Q_SLOTS:
         setTwoThreadDecode(false);
         const QString one = decodeFailure(body);
         setTwoThreadDecode(true);
-        setScannedRows(false);
-        const QString walked = decodeFailure(body);
-        setScannedRows(true);
+        const QString walked = wholeWay([&] { return decodeFailure(body); });
         QVERIFY2(two.startsWith(expected), qPrintable(two));
         QCOMPARE(two, one);
         QCOMPARE(two, walked);
@@ -500,22 +511,14 @@ private Q_SLOTS:
         const int before = scannedTables();
         const QString failure = decodeFailure(body);
         QCOMPARE(scannedTables() - before, scanned ? 1 : 0);
-        setScannedRows(false);
-        const QString walkedFailure = decodeFailure(body);
-        setScannedRows(true);
-        QCOMPARE(failure, walkedFailure);
+        QCOMPARE(failure, wholeWay([&] { return decodeFailure(body); }));
         if (!error.isEmpty()) {
             QVERIFY2(failure.contains(error), qPrintable(failure));
             return;
         }
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        auto decode = [&] {
-            return std::move(std::get<DataSetPtr>(decodeAnswer(info(Method::TeslimVer), view(body)).values[0]));
-        };
-        const DataSetPtr read = decode();
-        setScannedRows(false);
-        const DataSetPtr walked = decode();
-        setScannedRows(true);
+        const DataSetPtr read = decodeTable(body);
+        const DataSetPtr walked = wholeWay([&] { return decodeTable(body); });
         compareDataSets(*walked, *read);
         for (int r : planted) {
             const QVariant a = read->value(r, column), b = walked->value(r, column);
@@ -545,20 +548,9 @@ private Q_SLOTS:
             const int before = scannedTables();
             const QString failure = decodeFailure(changed);
             scanned += scannedTables() - before;
-            setScannedRows(false);
-            const QString walkedFailure = decodeFailure(changed);
-            setScannedRows(true);
-            QCOMPARE(failure, walkedFailure);
-            if (failure.isEmpty() && scannedTables() > before) {
-                auto decode = [&] {
-                    return std::move(std::get<DataSetPtr>(decodeAnswer(info(Method::TeslimVer), view(changed)).values[0]));
-                };
-                const DataSetPtr read = decode();
-                setScannedRows(false);
-                const DataSetPtr walked = decode();
-                setScannedRows(true);
-                compareDataSets(*walked, *read);
-            }
+            QCOMPARE(failure, wholeWay([&] { return decodeFailure(changed); }));
+            if (failure.isEmpty() && scannedTables() > before)
+                compareDataSets(*wholeWay([&] { return decodeTable(changed); }), *decodeTable(changed));
         }
         QVERIFY(scanned > 0); // some changes leave rows the scanner reads
     }
