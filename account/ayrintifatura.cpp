@@ -247,11 +247,6 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget *parent) : QDialog(parent)
 
 Tayrinti_fatura::~Tayrinti_fatura() = default;
 
-QString Tayrinti_fatura::bosMesaji()
-{
-    return u"Bu evrakın ayrıntısı bulunamadı."_s;
-}
-
 void Tayrinti_fatura::kolonlariKur()
 {
     QList<GridColumn> kolonlar;
@@ -286,10 +281,9 @@ void Tayrinti_fatura::FaturaAc(Oturum *oturum, QWidget *bekleyen, qint32 idno)
             return v;
         },
         [sahip](FaturaVerisi v) {
-            if (!DoluMu(v.satirlar.get()) || !DoluMu(v.toplamlar.get())) {
-                MesajGoster(bosMesaji(), MsgKind::Warning, MsgButton::Ok);
+            // Lines or totals not loaded: no window. Loaded without rows, it opens empty.
+            if (!v.satirlar || !v.toplamlar)
                 return;
-            }
             Tayrinti_fatura pencere(sahip ? sahip->window() : nullptr);
             pencere.Doldur(*v.satirlar, *v.toplamlar);
             pencere.EnIyile();

@@ -19,7 +19,7 @@ public:
 
     // FaturaAc: loads the lines (FaturaGetir) and the totals (FaturaAltGetir) of document `idno`
     // of the session's customer in the background while `bekleyen` refuses input, then shows the
-    // window modally. An invoice without lines or totals shows a message instead.
+    // window modally. Lines or totals not loaded: no window; loaded without rows: an empty one.
     static void FaturaAc(Oturum *oturum, QWidget *bekleyen, qint32 idno);
 
     // Takes the loaded rows (the datasets are left empty). The invoice needs at least one row
@@ -35,7 +35,6 @@ public:
     QLabel *aratoplaml, *indiriml, *nettutarl, *vergil, *geneltoplaml;
     QPushButton *Kapat, *Button2;
 
-    static QString bosMesaji();   // the message for a document without detail
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

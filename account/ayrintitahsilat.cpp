@@ -154,16 +154,22 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(Oturum *oturum, QWidget *parent) : QDialog(
 
 Tayrinti_tahsilat::~Tayrinti_tahsilat() = default;
 
-QString Tayrinti_tahsilat::bosMesaji()
-{
-    return u"Bu evrakın ayrıntısı bulunamadı."_s;
-}
-
 void Tayrinti_tahsilat::TahsilatAc(Oturum *oturum, QWidget *bekleyen, qint32 idno)
 {
     QThread *arayuz = QThread::currentThread();
     QPointer<QWidget> sahip(bekleyen);
     QPointer<Oturum> o(oturum);
+    // Shown with what was loaded: without a connection (after its message) no rows and no "PDF Al".
+    auto goster = [sahip, o](const TahsilatVerisi &v) {
+        if (!o)
+            return;
+        Tayrinti_tahsilat pencere(o, sahip ? sahip->window() : nullptr);
+        pencere.Doldur(v.satirlar.get(), v.sirano);
+        pencere.EnIyile();
+        pencere.exec();
+    };
+    SunucuIsiAyari ayar;
+    ayar.baglanamadi = [goster] { goster(TahsilatVerisi{}); };
     SunucuIsi(
         *oturum, bekleyen, bekleyen,
         [idno, arayuz](TServerMethods1Client &c) {
@@ -175,23 +181,13 @@ void Tayrinti_tahsilat::TahsilatAc(Oturum *oturum, QWidget *bekleyen, qint32 idn
                 v.satirlar->moveToThread(arayuz);
             return v;
         },
-        [sahip, o](TahsilatVerisi v) {
-            if (!o)
-                return;
-            if (!DoluMu(v.satirlar.get())) {
-                MesajGoster(bosMesaji(), MsgKind::Warning, MsgButton::Ok);
-                return;
-            }
-            Tayrinti_tahsilat pencere(o, sahip ? sahip->window() : nullptr);
-            pencere.Doldur(*v.satirlar, v.sirano);
-            pencere.EnIyile();
-            pencere.exec();
-        });
+        goster, ayar);
 }
 
-void Tayrinti_tahsilat::Doldur(ClientDataSet &satirlar, qint32 sanalPosSirano)
+void Tayrinti_tahsilat::Doldur(ClientDataSet *satirlar, qint32 sanalPosSirano)
 {
-    TAH->takeContentFrom(satirlar);
+    if (satirlar)
+        TAH->takeContentFrom(*satirlar);
     TAH->first();
     sirano = sanalPosSirano;
     belgeyaz->setVisible(sirano > 0);

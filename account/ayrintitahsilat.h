@@ -24,11 +24,13 @@ public:
 
     // TahsilatAc: loads the rows (Tahsilat) and the virtual-POS record number (SanalposSiranoVer)
     // of document `idno` in the background while `bekleyen` refuses input, then shows the window
-    // modally. A document without rows shows a message instead.
+    // modally; without a connection (after its message) the window opens with no rows and no
+    // "PDF Al".
     static void TahsilatAc(Oturum *oturum, QWidget *bekleyen, qint32 idno);
 
     // Takes the loaded rows (left empty) and the record number; "PDF Al" shows for a number above 0.
-    void Doldur(ClientDataSet &satirlar, qint32 sanalPosSirano);
+    // `satirlar` may be null (nothing loaded): no rows.
+    void Doldur(ClientDataSet *satirlar, qint32 sanalPosSirano);
     void EnIyile();
     // "PDF Al": downloads the receipt in the background into the documents folder and opens it.
     void belgeyazClick();
@@ -39,8 +41,6 @@ public:
     QPushButton *Kapat, *Button2, *belgeyaz;
     BusyIndicator *gifbelge;
     qint32 sirano = 0;
-
-    static QString bosMesaji();
 
 Q_SIGNALS:
     // A receipt download has ended and its message, if any, is answered; `yol` is the file opened

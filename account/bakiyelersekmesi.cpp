@@ -13,6 +13,7 @@ BakiyelerSekmesi::BakiyelerSekmesi(Oturum *oturum, QWidget *parent) : QWidget(pa
     setObjectName(u"sTabbakiyeler"_s);
     auto *duzen = new QVBoxLayout(this);
     duzen->setContentsMargins(0, 0, 0, 0);
+    connect(oturum, &Oturum::CariDegisti, this, &BakiyelerSekmesi::cariDegisti);
 }
 
 QString BakiyelerSekmesi::baslik()
@@ -48,13 +49,29 @@ void BakiyelerSekmesi::sTabbakiyelerShow()
 
 void BakiyelerSekmesi::sTabbakiyelerHide()
 {
-    delete m_pencere.data();
+    birak();
 }
 
-void BakiyelerSekmesi::Bosalt()
+void BakiyelerSekmesi::birak()
+{
+    Tbakiyesiparisler *w = m_pencere.data();
+    m_pencere = nullptr;
+    if (!w)
+        return;
+    if (!w->mesgul()) {
+        delete w;
+        return;
+    }
+    layout()->removeWidget(w);
+    w->hide();
+    connect(w, &Tbakiyesiparisler::Serbest, w, &QObject::deleteLater);
+}
+
+void BakiyelerSekmesi::cariDegisti()
 {
     const bool gorunur = m_pencere && isVisible();
-    sTabbakiyelerHide();
+    birak();
+    Q_EMIT BaslikDegisti(baslik());
     if (gorunur)
         sTabbakiyelerShow();
 }

@@ -182,6 +182,9 @@ Tbakiyesiparisler::Tbakiyesiparisler(Oturum *oturum, qint32 carino, Acilis acili
 
     m_yukleyici = new SekmeYukleyici(&oturum->bagc(), bakiyesepet, cxGrid2, gifbakiye, this);
     m_yukleyici->setSirala(true);
+    // The list opens the connection once, as the changes do.
+    m_yukleyici->setTekDeneme(true);
+    connect(m_yukleyici, &SekmeYukleyici::bitti, this, &Tbakiyesiparisler::serbestBildir, Qt::QueuedConnection);
     m_dipZamani = new QTimer(this);
     m_dipZamani->setSingleShot(true);
     m_dipZamani->setInterval(120);
@@ -191,7 +194,10 @@ Tbakiyesiparisler::Tbakiyesiparisler(Oturum *oturum, qint32 carino, Acilis acili
     connect(B2, &QAction::triggered, this, &Tbakiyesiparisler::B2Click);
     connect(F1, &QAction::triggered, this, &Tbakiyesiparisler::F1Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, [this] { ExcelKaydet(cxGrid2, this); });
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        const auto tut = mesgulTut();
+        ExcelKaydet(cxGrid2, this);
+    });
     connect(cxGrid2, &GridView::contextMenuRequested, this,
             [this](int, const QString &, const QPoint &yer) { PopupMenu1->popup(yer); });
     connect(cxGrid2, &GridView::focusedRowChanged, this, [this] { m_dipZamani->start(); });
@@ -274,12 +280,39 @@ bool Tbakiyesiparisler::yukleniyor() const
     return m_yukleyici->yukleniyor();
 }
 
+bool Tbakiyesiparisler::mesgul() const
+{
+    return m_tutulan > 0 || m_yukleyici->yukleniyor();
+}
+
+std::shared_ptr<void> Tbakiyesiparisler::mesgulTut()
+{
+    ++m_tutulan;
+    return std::shared_ptr<void>(nullptr, [ben = QPointer<Tbakiyesiparisler>(this)](void *) {
+        if (ben) {
+            --ben->m_tutulan;
+            ben->serbestBildir();
+        }
+    });
+}
+
+void Tbakiyesiparisler::serbestBildir()
+{
+    if (!mesgul())
+        Q_EMIT Serbest();
+}
+
 void Tbakiyesiparisler::BakiyeAlalim()
 {
     const qint32 carino = m_carino;
     const qint32 odak = qint32(OdakSayisi(cxGrid2, "STOKHAR_NO"));
+    // An export while loading would write the detached, empty grid.
+    Button2->setEnabled(false);
     m_yukleyici->baslat([carino](TServerMethods1Client &c) { return c.BakiyelerVer2(carino); },
                         [this, odak](bool basarisiz) {
+                            Button2->setEnabled(!m_yukleyici->yukleniyor());
+                            // The resize handler leaves the columns alone while the grid loads.
+                            cxGrid2Resize();
                             // The line focused before a change stays focused when it is still listed.
                             const int alan = bakiyesepet->isActive() ? bakiyesepet->fieldIndex(u"STOKHAR_NO"_s) : -1;
                             if (odak > 0 && alan >= 0)
@@ -329,6 +362,7 @@ void Tbakiyesiparisler::DipAl()
 
 void Tbakiyesiparisler::B1Click()
 {
+    const auto tut = mesgulTut();
     BakiyeSatiri s;
     if (!odakSatiri(cxGrid2, &s))
         return;
@@ -343,11 +377,12 @@ void Tbakiyesiparisler::B1Click()
         [k = std::shared_ptr<TSonucBilgisi>(kopya()), s](TServerMethods1Client &c) {
             return c.BakiyeDuzenle(OturumKopyasi(*k), s.stokno, s.sirano, s.siparissirano, s.miktar, s.kalan, s.barkod);
         },
-        [this](qint32) { BakiyeAlalim(); }, ayar);
+        [this, tut](qint32) { BakiyeAlalim(); }, ayar);
 }
 
 void Tbakiyesiparisler::B2Click()
 {
+    const auto tut = mesgulTut();
     BakiyeSatiri s;
     if (!odakSatiri(cxGrid2, &s))
         return;
@@ -377,13 +412,15 @@ void Tbakiyesiparisler::B2Click()
     const double yeni = d.adet->value();
     SunucuIsiAyari ayar;
     ayar.tekDeneme = true;
-    ayar.hatali = [this] { BakiyeAlalim(); };
+    ayar.hatali = [this, tut] { BakiyeAlalim(); };
     SunucuIsi(
         *m_oturum, this, this,
         [k = std::shared_ptr<TSonucBilgisi>(kopya()), s, yeni](TServerMethods1Client &c) {
             return c.BakiyeDegistir(OturumKopyasi(*k), s.stokno, s.sirano, s.siparissirano, yeni, yeni, s.barkod);
         },
-        [this](qint32 sonuc) {
+        // The server answers 0 when it changed nothing (the line closed or out of reach meanwhile):
+        // no success message then.
+        [this, tut](qint32 sonuc) {
             BakiyeAlalim();
             if (sonuc == 1)
                 MesajGoster(u"Bakiye Değiştirildi !"_s, MsgKind::Information, MsgButton::Ok);
@@ -395,6 +432,7 @@ void Tbakiyesiparisler::B2Click()
 
 void Tbakiyesiparisler::F1Click()
 {
+    const auto tut = mesgulTut();
     BakiyeSatiri s;
     if (!odakSatiri(cxGrid2, &s))
         return;
@@ -406,14 +444,15 @@ void Tbakiyesiparisler::F1Click()
     const double ind = d._iskonto->value();
     SunucuIsiAyari ayar;
     ayar.tekDeneme = true;
-    ayar.hatali = [this] { BakiyeAlalim(); };
+    ayar.hatali = [this, tut] { BakiyeAlalim(); };
     SunucuIsi(
         *m_oturum, this, this,
         [k = std::shared_ptr<TSonucBilgisi>(kopya()), s, fiyat, ind](TServerMethods1Client &c) {
             return c.BakiyeFiyatDegistir(OturumKopyasi(*k), 0, s.sirano, s.siparissirano, s.miktar, s.miktar, s.barkod,
                                          fiyat, ind);
         },
-        [this](qint32 sonuc) {
+        // 0: nothing changed (not the senior salesperson, or the line out of reach).
+        [this, tut](qint32 sonuc) {
             BakiyeAlalim();
             if (sonuc == 1)
                 MesajGoster(u"Fiyat Değiştirildi !"_s, MsgKind::Information, MsgButton::Ok);

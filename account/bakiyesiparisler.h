@@ -24,7 +24,12 @@ class TSiparisDipAyrinti;
 //
 // Every server call runs in the background: the list through the tab loader (a reload asked for
 // during one follows it), the footer and the changes through SunucuIsi, each opening the
-// connection once without retries; a failure is shown with its text and the list keeps its rows.
+// connection once without retries. A connection that cannot be opened shows "Bağlantı Kurulamıyor
+// Lütfen Tekrar Deneyin ...!", any other failure its own text, and the list keeps its rows.
+//
+// mesgul() tells whether one of its dialogs or calls is still running: the window must not be
+// deleted then (its handlers run modal dialogs on their own stack); Serbest() follows when the
+// last has ended.
 class Tbakiyesiparisler : public QDialog
 {
     Q_OBJECT
@@ -49,6 +54,7 @@ public:
     // Reloads the list, then the totals and the footer.
     void BakiyeAlalim();
     bool yukleniyor() const;
+    bool mesgul() const;
     void BakiyeToplamYaz();
     void Goster();
     void B1Click(); // "Bakiyeyi Sil"
@@ -71,6 +77,8 @@ public:
 Q_SIGNALS:
     // A reload has ended with its totals and footer written; `basarisiz` when it failed.
     void Yuklendi(bool basarisiz);
+    // No dialog and no call of this window runs any more.
+    void Serbest();
 
 public Q_SLOTS:
     void reject() override;
@@ -82,6 +90,9 @@ private:
     void kolonKurallari(Acilis acilis, int musteriTipi);
     void DipAl();
     std::unique_ptr<class TSonucBilgisi> kopya() const;
+    // Counts a handler, a dialog or a call as running until the last copy of the token goes.
+    std::shared_ptr<void> mesgulTut();
+    void serbestBildir();
 
     Oturum *m_oturum;
     qint32 m_carino;
@@ -89,4 +100,5 @@ private:
     SekmeYukleyici *m_yukleyici;
     QTimer *m_dipZamani;
     int m_dipNesli = 0;
+    int m_tutulan = 0;
 };

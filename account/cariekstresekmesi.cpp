@@ -101,6 +101,7 @@ CariEkstreSekmesi::CariEkstreSekmesi(Oturum *oturum, ClientDataSet *ekstre, QWid
 
     cxGrid5->attachDataSet(m_ekstre);
     m_yukleyici = new SekmeYukleyici(&oturum->bagc(), m_ekstre, cxGrid5, gifekstre, this);
+    m_yukleyici->setCariyeBagli(oturum);
 
     connect(H1, &QAction::triggered, this, &CariEkstreSekmesi::H1Click);
     connect(cxGrid5, &GridView::doubleClicked, this, [this] { H1Click(); });
@@ -161,10 +162,7 @@ bool CariEkstreSekmesi::yukleniyor() const
 
 bool CariEkstreSekmesi::sccariekstreShow()
 {
-    if (m_yukleyici->yukleniyor())
-        return false;
     const qint32 carino = m_oturum->sbilgi().FCARINO;
-    const int nesil = m_nesil;
     auto basarisiz = std::make_shared<bool>(false);
     m_dugmeler->setEnabled(false);
     // EkstreYukle: the running balance is written into the fresh rows before the loader applies
@@ -176,31 +174,14 @@ bool CariEkstreSekmesi::sccariekstreShow()
                 BakiyeHesapla(*ds);
             return ds;
         },
-        [this, nesil, basarisiz](bool b) {
+        [this, basarisiz](bool b) {
             *basarisiz = b;
             m_dugmeler->setEnabled(true);
-            if (nesil == m_nesil)
-                return;
-            // Rows of the previous customer: gone before anything paints them.
-            if (m_ekstre->isActive())
-                m_ekstre->emptyDataSet();
-            if (isVisible())
-                QTimer::singleShot(0, this, [this] {
-                    if (isVisible())
-                        sccariekstreShow();
-                });
         },
         [self = QPointer<CariEkstreSekmesi>(this), basarisiz] {
             if (self)
                 Q_EMIT self->Yuklendi(*basarisiz);
         });
-}
-
-void CariEkstreSekmesi::Bosalt()
-{
-    ++m_nesil;
-    if (m_ekstre->isActive())
-        m_ekstre->emptyDataSet();
 }
 
 void CariEkstreSekmesi::H1Click()

@@ -28,11 +28,9 @@ public:
     static QString baslik();
 
     // Loads the statement (also on every showing of the page). False when a load already runs.
+    // Another customer empties it at once (the loader is bound to the session's customer).
     bool sccariekstreShow();
     bool yukleniyor() const;
-    // Another customer: the statement of the previous one goes at once; a load still running
-    // for it is thrown away when it arrives.
-    void Bosalt();
     // "Hareket İncele", double-click, Enter: the document of the focused row.
     void H1Click();
     void ExcelKaydetClick();
@@ -58,5 +56,4 @@ private:
     ClientDataSet *m_ekstre;
     SekmeYukleyici *m_yukleyici;
     QWidget *m_dugmeler;
-    int m_nesil = 0;   // counts Bosalt(): a load started before the last one is stale
 };

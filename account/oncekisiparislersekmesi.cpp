@@ -87,8 +87,11 @@ OncekiSiparislerSekmesi::OncekiSiparislerSekmesi(Oturum *oturum, ClientDataSet *
     duzen->addWidget(cxGrid3);
 
     m_yukleyici = new SekmeYukleyici(&oturum->bagc(), m_oncekiler, cxGrid3, mesgul, this);
-    // Shown again while a load runs (another customer meanwhile): the newest load follows.
+    // Shown again while a load runs: the newest load follows.
     m_yukleyici->setSirala(true);
+    m_yukleyici->setCariyeBagli(oturum);
+    // The order just sent belongs to the previous customer.
+    connect(m_yukleyici, &SekmeYukleyici::Bosaltildi, this, [this] { m_yeniSiparis = 0; });
 
     connect(S1, &QAction::triggered, this, &OncekiSiparislerSekmesi::S1Click);
     connect(SipariBakiyeleriniz1, &QAction::triggered, this, &OncekiSiparislerSekmesi::SipariBakiyeleriniz1Click);
@@ -138,17 +141,8 @@ bool OncekiSiparislerSekmesi::yukleniyor() const
 void OncekiSiparislerSekmesi::soncekiShow()
 {
     const qint32 carino = m_oturum->sbilgi().FCARINO;
-    const int nesil = m_nesil;
     m_yukleyici->baslat([carino](TServerMethods1Client &c) { return c.OncekiSiparisler(carino); },
-                        [this, nesil](bool basarisiz) {
-                            // Rows of a customer chosen away meanwhile are not shown.
-                            if (nesil != m_nesil) {
-                                if (m_oncekiler->isActive())
-                                    m_oncekiler->emptyDataSet();
-                                basarisiz = false;
-                            }
-                            bitir(basarisiz);
-                        });
+                        [this](bool basarisiz) { bitir(basarisiz); });
 }
 
 void OncekiSiparislerSekmesi::bitir(bool basarisiz)
@@ -176,14 +170,6 @@ void OncekiSiparislerSekmesi::bitir(bool basarisiz)
         }
     }
     Q_EMIT Yuklendi(basarisiz);
-}
-
-void OncekiSiparislerSekmesi::Bosalt()
-{
-    ++m_nesil;
-    if (m_oncekiler->isActive())
-        m_oncekiler->emptyDataSet();
-    m_yeniSiparis = 0;
 }
 
 void OncekiSiparislerSekmesi::YeniSiparis(qint32 idno)

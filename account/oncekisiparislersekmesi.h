@@ -25,9 +25,6 @@ public:
 
     void soncekiShow();
     bool yukleniyor() const;
-    // Another customer: the rows of the previous one go at once; a load still running for that
-    // one is not shown.
-    void Bosalt();
     // The order just sent: after the next load it is the top row and focused.
     void YeniSiparis(qint32 idno);
     qint32 yeniSiparis() const { return m_yeniSiparis; }
@@ -60,5 +57,4 @@ private:
     ClientDataSet *m_oncekiler;
     SekmeYukleyici *m_yukleyici;
     qint32 m_yeniSiparis = 0;
-    int m_nesil = 0;
 };

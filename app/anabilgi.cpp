@@ -25,12 +25,26 @@ struct BaslangicBaglami::Private {
     DSConnectionSettings ayarlar;
 };
 
-BaslangicBaglami::BaslangicBaglami(TForm1 *form, const DSConnectionSettings &ayarlar, const TSonucBilgisi &bilgi)
+BaslangicBaglami::BaslangicBaglami(TForm1 *form, const DSConnectionSettings &ayarlar)
     : d(std::make_shared<Private>())
 {
     d->form = form;
     d->ayarlar = ayarlar;
-    m_bilgi.Kopyala(bilgi);
+}
+
+std::unique_ptr<TSonucBilgisi> BaslangicBaglami::bilgi(int *cariNesli) const
+{
+    std::unique_ptr<TSonucBilgisi> k;
+    arayuzde([&](TForm1 *f) {
+        k = f->oturum()->kopya();
+        *cariNesli = f->oturum()->cariNesli();
+    });
+    return k;
+}
+
+bool BaslangicBaglami::ayniCari(TForm1 *form, int cariNesli)
+{
+    return form->oturum()->cariNesli() == cariNesli;
 }
 
 std::unique_ptr<DSConnection> BaslangicBaglami::baglan() const
@@ -170,6 +184,11 @@ void AcilisReklamAdetAl(BaslangicBaglami &b)
 
 void BalonYaz(BaslangicBaglami &b)
 {
+    // The counters of the customer worked for now, written only while it still is.
+    int nesil = 0;
+    const std::unique_ptr<TSonucBilgisi> bilgi = b.bilgi(&nesil);
+    if (!bilgi)
+        return;
     std::unique_ptr<DSConnection> c = b.baglan();
     if (!c)
         return;
@@ -177,12 +196,14 @@ void BalonYaz(BaslangicBaglami &b)
     {
         BaglantiKapatici kapat(c.get());
         TServerMethods1Client istemci(c.get());
-        sayaclar = istemci.BalonGetir(OturumKopyasi(b.bilgi()));
+        sayaclar = istemci.BalonGetir(OturumKopyasi(*bilgi));
     }
     const QStringList basliklar = sayaclar ? BalonBasliklari(*sayaclar) : QStringList();
     if (basliklar.size() != 5)
         return;
-    b.arayuzde([&basliklar](TForm1 *f) {
+    b.arayuzde([&basliklar, nesil](TForm1 *f) {
+        if (!BaslangicBaglami::ayniCari(f, nesil))
+            return;
         const QString sayfalar[] = {u"ssepet"_s, u"syeniler"_s, u"skampanyali"_s, u"sTabSheetduyuru"_s,
                                     u"sTabbakiyeler"_s};
         // A basket already loaded counts its own rows in its caption; the count taken here may be
@@ -228,7 +249,7 @@ void baslangicSonu(TForm1 *form)
 
 void BaslangicGoreviniBaslat(TForm1 *form, QList<BaslangicAdimi> adimlar, std::function<void()> bitti)
 {
-    auto baglam = std::make_shared<BaslangicBaglami>(form, form->bagc().settings(), form->sbilgi());
+    auto baglam = std::make_shared<BaslangicBaglami>(form, form->bagc().settings());
     Async([baglam, adimlar = std::move(adimlar)] {
         for (const BaslangicAdimi &adim : adimlar)
             adim.calis(*baglam);

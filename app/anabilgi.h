@@ -21,7 +21,7 @@ class TForm1;
 class BaslangicBaglami
 {
 public:
-    BaslangicBaglami(TForm1 *form, const DSConnectionSettings &ayarlar, const TSonucBilgisi &bilgi);
+    BaslangicBaglami(TForm1 *form, const DSConnectionSettings &ayarlar);
 
     // A connection cloned from the main one, opened with BaglantiAc and its failure message on;
     // nullptr when it could not be opened (the message has been shown then).
@@ -30,13 +30,17 @@ public:
     // Runs `f` on the user-interface thread and waits for it; not run when the window is gone.
     void arayuzde(const std::function<void(TForm1 *)> &f) const;
 
-    // A copy of the session record taken when the task started (Kopyala it for a call).
-    const TSonucBilgisi &bilgi() const { return m_bilgi; }
+    // A copy of the session record as it is now (the desk may have chosen another customer
+    // since the task started) and the customer choice it belongs to (Oturum::cariNesli); null
+    // when the window is gone.
+    std::unique_ptr<TSonucBilgisi> bilgi(int *cariNesli) const;
+    // Whether the customer choice is still `cariNesli`: a step writes what it fetched for a
+    // customer only then.
+    static bool ayniCari(TForm1 *form, int cariNesli);
 
 private:
     struct Private;
     std::shared_ptr<Private> d;
-    TSonucBilgisi m_bilgi;
 };
 
 struct BaslangicAdimi {

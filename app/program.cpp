@@ -6,6 +6,7 @@
 #include "app/tform1.h"
 #include "app/yaziayarlari.h"
 #include "core/istasyon.h"
+#include "core/turkcebicim.h"
 
 #include <QEvent>
 #include <QLibraryInfo>
@@ -76,6 +77,7 @@ bool QtCevirileriniYukle(QCoreApplication &app)
 
 void BaslangicHazirligi(QApplication &app)
 {
+    TurkceBicimKur();
     Tgirisform::OnceHazirla();
     if (!QtCevirileriniYukle(app))
         std::fprintf(stderr, "telmora: Qt's Turkish translation is not installed; its own texts stay in English\n");

@@ -21,8 +21,9 @@ int TelmoraCalistir(int &argc, char **argv);
 // locale: the program's texts are Turkish. False when Qt's translation is not installed.
 bool QtCevirileriniYukle(QCoreApplication &app);
 
-// What the program does before its first window, once the application object exists: the
-// login's drawing started ahead (Tgirisform::OnceHazirla), Qt's Turkish texts, the look.
+// What the program does before its first window, once the application object exists: Turkish
+// amounts and dates on any system (TurkceBicimKur), the login's drawing started ahead
+// (Tgirisform::OnceHazirla), Qt's Turkish texts, the look.
 void BaslangicHazirligi(QApplication &app);
 
 // The start-up's two windows: the modal login on `oturum` (prepared by TForm1::OturumuHazirla)

@@ -22,6 +22,7 @@
 #include "core/istasyon.h"
 #include "core/kurulumayarlari.h"
 #include "core/mesajgoster.h"
+#include "core/modalbitince.h"
 #include "core/sonlandir.h"
 #include "core/sunucuisi.h"
 #include "desk/raporform.h"
@@ -57,6 +58,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -459,20 +462,19 @@ void TForm1::baglantilariKur()
     connect(m_oturum, &Oturum::BakiyelerIstendi, this,
             [this](QWidget *sahip, qint32 carino) { Tbakiyesiparisler::MasadanAc(m_oturum, sahip, carino); });
 
-    // Another customer: the header, the basket and the stock list follow. The previous customer's
-    // orders and balances go first, before anything of the new one loads.
+    // Another customer: the header and the basket follow. Every list of the previous customer
+    // (stock list, basket, new and campaign items, previous orders, statement, balances) was
+    // emptied already by its own loader, which drops that customer's late answers too.
     connect(m_musteriTus, &QPushButton::clicked, this, &TForm1::BaskaCariSec);
-    connect(m_oturum, &Oturum::CariDegisti, m_oncekiSekmesi, &OncekiSiparislerSekmesi::Bosalt);
-    connect(m_oturum, &Oturum::CariDegisti, m_bakiyelerSekmesi, &BakiyelerSekmesi::Bosalt);
     connect(m_oturum, &Oturum::CariDegisti, this, [this] {
         AnaBilgiAl();
         m_sepetSekmesi->SepetYukle();
-        m_stokListesi->Bosalt();
         if (m_sekmeler->currentWidget() != m_stokListesi)
             m_sekmeler->setCurrentWidget(m_stokListesi);
         aramaKutusunaDon();
     });
-    connect(m_oturum, &Oturum::CariDegisti, m_cariEkstre, &CariEkstreSekmesi::Bosalt);
+    connect(m_bakiyelerSekmesi, &BakiyelerSekmesi::BaslikDegisti, this,
+            [this](const QString &b) { sekmeBasligi(m_bakiyelerSekmesi, b); });
 
     // The new items, campaign items and announcements.
     const QList<KatalogSekmesi *> katalog{m_yeniSekmesi, m_kampanyaSekmesi};
@@ -537,16 +539,22 @@ void TForm1::DuyuruEylemi(const QString &arama)
 {
     if (arama.trimmed().isEmpty())
         return;
-    if (arama == u"#KAMPANYA#"_s) {
-        // A customer without campaigns never sees the campaign tab, from here neither.
-        if (m_sekmeler->isTabVisible(m_sekmeler->indexOf(m_kampanyaSekmesi)))
-            m_sekmeler->setCurrentWidget(m_kampanyaSekmesi);
-    } else if (arama == u"#YENİ#"_s) {
-        m_sekmeler->setCurrentWidget(m_yeniSekmesi);
-    } else if (m_araedit->isEnabled()) {
-        m_araedit->setText(arama);
-        aramaBaslat();
-    }
+    // A tab switch under a modal dialog could take away the page the dialog belongs to.
+    ModalBitince(this, [this, arama] {
+        if (arama == u"#KAMPANYA#"_s) {
+            // A customer without campaigns never sees the campaign tab, from here neither.
+            if (m_sekmeler->isTabVisible(m_sekmeler->indexOf(m_kampanyaSekmesi)))
+                m_sekmeler->setCurrentWidget(m_kampanyaSekmesi);
+        } else if (arama == u"#YENİ#"_s) {
+            m_sekmeler->setCurrentWidget(m_yeniSekmesi);
+        } else if (m_araedit->isEnabled()) {
+            m_araedit->setText(arama);
+            aramaBaslat();
+        } else {
+            // The search box waits for a call: the search runs when it is enabled again.
+            m_bekleyenArama = arama;
+        }
+    });
 }
 
 void TForm1::M1Click()
@@ -588,6 +596,16 @@ void TForm1::sonuclaraGec()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_araedit && event->type() == QEvent::EnabledChange && m_araedit->isEnabled()
+        && !m_bekleyenArama.isEmpty()) {
+        // After the change has been delivered: the search disables the box again.
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_bekleyenArama.isEmpty() || !m_araedit->isEnabled())
+                return;
+            m_araedit->setText(std::exchange(m_bekleyenArama, QString()));
+            aramaBaslat();
+        }, Qt::QueuedConnection);
+    }
     if (watched == m_araedit && event->type() == QEvent::KeyPress) {
         const int tus = static_cast<QKeyEvent *>(event)->key();
         if (tus == Qt::Key_Return || tus == Qt::Key_Enter) {

@@ -95,7 +95,8 @@ public:
 
     // The action text of an announcement or an opening advert: "#KAMPANYA#" the campaign tab
     // (nothing while that tab is hidden), "#YENİ#" the new items tab, any other text not blank a
-    // stock search for it (only when none runs). Compared exactly.
+    // stock search for it (while the search box waits for a call, once it is enabled again).
+    // Compared exactly. Under a modal dialog it waits until the dialog has closed.
     void DuyuruEylemi(const QString &arama);
     // The general menu: "Mail Gönder", "Şifre Değiştirme İsteği", the web site.
     void M1Click();
@@ -156,6 +157,8 @@ private:
     GifAnimator *m_banner = nullptr;        // RxGIFAnimator1
     QLabel *m_araIkonu = nullptr;           // Image2
     bool m_resimlerCizildi = false;
+    // A search asked by an announcement or advert while the search box was disabled.
+    QString m_bekleyenArama;
     QMenu *m_genelMenu = nullptr;    // Genelmenu
     QAction *m_hizliSiparis = nullptr; // HizliSiparis, Ctrl+Q
     QTabWidget *m_sekmeler = nullptr; // sPageControl1

@@ -278,6 +278,8 @@ SepetSekmesi::SepetSekmesi(Oturum *oturum, ClientDataSet *sepet, ClientDataSet *
     cxGrid2->attachDataSet(m_sepet);
     m_yukleyici = new SekmeYukleyici(&oturum->bagc(), m_sepet, cxGrid2, nullptr, this);
     m_yukleyici->setSirala(true);
+    m_yukleyici->setCariyeBagli(oturum);
+    connect(m_yukleyici, &SekmeYukleyici::Bosaltildi, this, &SepetSekmesi::SepetGoster);
     satirIslemi = new SepetSatiriIslemi(oturum, sepet, this);
     connect(satirIslemi, &SepetSatiriIslemi::SepetDegisti, this, [this] { SepetYukle(); });
     connect(satirIslemi, &SepetSatiriIslemi::SepetYuklendi, this, &SepetSekmesi::SepetGoster);

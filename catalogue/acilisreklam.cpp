@@ -168,11 +168,15 @@ void Tacilisreklam::yuklendi(int i, const Sonuc &s)
 {
     if (s.cagrildi)
         m_adet = s.adet;
-    if (s.var) {
-        m_sirasi = i;
-        Label1->setText(s.baslik);
-        cxImage1->setPicture(s.resim);
-        m_arama = s.arama;
+    // The page moved before the load: an advert that is missing or cannot be shown leaves its page
+    // empty (no picture, no action), and the paging goes on past it.
+    if (i == m_sirasi) {
+        Label1->setText(s.var ? s.baslik : QString());
+        if (s.var)
+            cxImage1->setPicture(s.resim);
+        else
+            cxImage1->clearPicture();
+        m_arama = s.var ? s.arama : QString();
     }
     sayfaYaz();
     m_yukleniyor = false;
@@ -191,14 +195,18 @@ void Tacilisreklam::Button1Click()
 {
     if (m_yukleniyor || m_sirasi <= 1)
         return;
-    REsimGoster(m_sirasi - 1);
+    --m_sirasi;
+    sayfaYaz();
+    REsimGoster(m_sirasi);
 }
 
 void Tacilisreklam::Button2Click()
 {
     if (m_yukleniyor || m_sirasi >= m_adet)
         return;
-    REsimGoster(m_sirasi + 1);
+    ++m_sirasi;
+    sayfaYaz();
+    REsimGoster(m_sirasi);
 }
 
 void Tacilisreklam::Button1xxxClick()

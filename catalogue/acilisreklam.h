@@ -20,8 +20,9 @@ class QToolButton;
 //
 // Each advert loads in a background task on the window's own connection `con`, which the task
 // shares, so closing the window while a load runs is safe: the task reaches the window only while
-// it exists. One load at a time: the paging buttons and keys are refused while one runs. A
-// missing advert or a picture that cannot be shown keeps the advert shown before.
+// it exists. One load at a time: the paging buttons and keys are refused while one runs. The page
+// number moves first; a missing advert or a picture that cannot be shown leaves its page empty
+// (no title, no picture, no action) and the paging goes on.
 class Tacilisreklam : public QDialog
 {
     Q_OBJECT

@@ -46,6 +46,9 @@ void KatalogSekmesi::gridKur(const QString &ad, const QList<GridColumn> &kolonla
     m_grid->installEventFilter(this);
 
     m_yukleyici = new SekmeYukleyici(&m_oturum->bagc(), m_veri, m_grid, m_mesgul, this);
+    // Prices and counts are the customer's: another customer empties the list and its caption.
+    m_yukleyici->setCariyeBagli(m_oturum);
+    connect(m_yukleyici, &SekmeYukleyici::Bosaltildi, this, [this] { Q_EMIT BaslikDegisti(m_sayac.mid(1)); });
     connect(m_grid, &GridView::doubleClicked, this, [this] { CiftTiklama(); });
     connect(m_grid, &GridView::activated, this, [this] { CiftTiklama(); });
 

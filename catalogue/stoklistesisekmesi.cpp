@@ -15,6 +15,7 @@
 #include "platform/widgets/iconassets.h"
 #include "platform/widgets/stockstatus.h"
 #include "remote/baglantiu.h"
+#include "remote/errors.h"
 #include "remote/servermethods1client.h"
 
 #include <QEvent>
@@ -84,6 +85,9 @@ StokListesiSekmesi::StokListesiSekmesi(Oturum *oturum, ClientDataSet *stok, Clie
     m_yukleyici = new SekmeYukleyici(&oturum->bagc(), m_stok, cxGrid1, nullptr, this);
     m_yukleyici->setHatadaBosalt(true);
     m_yukleyici->setGridKapat(false);
+    // Another customer: the previous one's prices go at once, a search still running for them too.
+    m_yukleyici->setCariyeBagli(oturum);
+    connect(m_yukleyici, &SekmeYukleyici::Bosaltildi, this, [this] { Q_EMIT BaslikDegisti(u"0="_s + baslikMetni(true)); });
     satirIslemi = new SepetSatiriIslemi(oturum, sepet, this);
     connect(satirIslemi, &SepetSatiriIslemi::SepetDegisti, this, &StokListesiSekmesi::SepetDegisti);
     connect(satirIslemi, &SepetSatiriIslemi::SepetYuklendi, this, &StokListesiSekmesi::SepetYuklendi);
@@ -312,7 +316,7 @@ bool StokListesiSekmesi::Ara(const QString &metin)
                                                     : istemci.StokAraArac(metin, marka, model, OturumKopyasi(*bilgi));
             // Without the discount rates the line dialog could not add a stock from this list.
             if (!ds || ds->fieldIndex(u"IND1"_s) < 0)
-                throw std::runtime_error("stock list without discount rates");
+                throw WireError(u"Sunucudan gelen stok listesi okunamadı (iskonto oranları yok)."_s);
             return ds;
         },
         [this](bool basarisiz) {
@@ -331,13 +335,6 @@ void StokListesiSekmesi::Temizle()
         Q_EMIT BaslikDegisti(baslikMetni(true));
     }
     cxGrid1->clearFilters();
-}
-
-void StokListesiSekmesi::Bosalt()
-{
-    if (m_stok->isActive())
-        m_stok->emptyDataSet();
-    Q_EMIT BaslikDegisti(m_marka.isEmpty() ? u"0=Stok Listesi"_s : u"0=Stok Listesi · Araç Filtreli"_s);
 }
 
 void StokListesiSekmesi::StokListesiDuzenle(int pencereGenisligi)

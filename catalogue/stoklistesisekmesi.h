@@ -41,8 +41,6 @@ public:
     bool araniyor() const;
     // "Temizle": the list emptied, its caption back to the plain name.
     void Temizle();
-    // Empties the list and shows "0=Stok Listesi" (another customer was chosen).
-    void Bosalt();
     // Fits the columns to the main window's width (the 1152-pixel rule).
     void StokListesiDuzenle(int pencereGenisligi);
 

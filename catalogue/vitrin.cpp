@@ -1,6 +1,8 @@
 #include "catalogue/vitrin.h"
 
+#include "core/yuvarla.h"
 #include "platform/dataset/clientdataset.h"
+#include "platform/dataset/numberformat.h"
 #include "platform/widgets/gifanimator.h"
 #include "platform/widgets/marqueelabel.h"
 #include "platform/widgets/picturemarquee.h"
@@ -68,9 +70,8 @@ void AltBannerYaz(PictureMarquee *marquee, QLabel *image3, QWidget *panel5, qint
 
 QString BakiyeYazisi(double bakiye, const QLocale &locale)
 {
-    QLocale l = locale;
-    l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
-    return l.toString(bakiye, 'f', QLocale::FloatingPointShortest);
+    // An amount: rounded to cents first, so the binary rest of a sum (0.1 + 0.2) never shows.
+    return formatGeneral(Yuvarla(bakiye, QLocale::c()) + 0.0, locale);
 }
 
 QStringList BalonBasliklari(const ClientDataSet &sayaclar, const QLocale &locale)

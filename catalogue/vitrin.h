@@ -36,6 +36,6 @@ void AltBannerYaz(PictureMarquee *marquee, QLabel *image3, QWidget *panel5, qint
 // announcements, balance), from the last row; empty when there is none.
 QStringList BalonBasliklari(const ClientDataSet &sayaclar, const QLocale &locale = QLocale());
 
-// A balance in the locale's general format: no group separators, no exponent, only the
-// decimals needed (1250,5 with a decimal comma).
+// A balance rounded to cents, in the locale's general format: no group separators, only the
+// decimals needed (1250,5 with a decimal comma; 0.1 + 0.2 shows as 0,3).
 QString BakiyeYazisi(double bakiye, const QLocale &locale = QLocale());

@@ -40,7 +40,14 @@ public:
     QString token() const { return m_bagc.settings().token; }
 
     // The desk wrote another customer into the session record.
-    void cariSecildi() { Q_EMIT CariDegisti(); }
+    void cariSecildi()
+    {
+        ++m_cariNesli;
+        Q_EMIT CariDegisti();
+    }
+    // Counts the customer choices: work started for one customer compares it when its answer
+    // arrives and drops the answer when another customer was chosen meanwhile.
+    int cariNesli() const { return m_cariNesli; }
     // A window without access to the account windows (the desk) asks for the outstanding order
     // balances of customer `carino`, shown modally over `sahip`; returns when they are closed.
     void bakiyeleriGoster(QWidget *sahip, qint32 carino) { Q_EMIT BakiyelerIstendi(sahip, carino); }
@@ -60,4 +67,5 @@ private:
     TSonucBilgisi m_sbilgi;
     DSConnection m_bagc;
     int m_bekleyen = 0;
+    int m_cariNesli = 0;
 };

@@ -9,6 +9,7 @@
 class ClientDataSet;
 class DSConnection;
 class GridView;
+class Oturum;
 class TServerMethods1Client;
 class QWidget;
 
@@ -17,8 +18,10 @@ class QWidget;
 // background task: clone the main connection, open the clone with BaglantiAc (no message), call
 // the tab's load on a fresh server client and build a fresh dataset. Back on the user-interface
 // thread: swap the fresh rows into the tab's dataset (takeContentFrom), reattach, end the bulk
-// update, enable the grid, run the tab's finishing, hide the indicator, and on failure show
-// "Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!" once.
+// update, enable the grid, run the tab's finishing, hide the indicator, and on failure show one
+// message: "Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!" when the connection could not be
+// opened or dropped, otherwise the error's own text (the server's refusal, an unreadable answer).
+// setTekDeneme(true) opens the connection once instead of BaglantiAc's 11 attempts.
 //
 // On failure the dataset keeps its previous rows, unless setHatadaBosalt(true) (the stock list).
 // A start while a load of this tab still runs is ignored (baslat() returns false): the running
@@ -27,6 +30,12 @@ class QWidget;
 // finished, so a reload asked for after a change always reads the server after that change.
 // setGridKapat(false) leaves the grid enabled and attached while the load runs (the stock list,
 // whose only guard is the search box).
+//
+// setCariyeBagli(oturum): the list shows the session's customer. When another customer is chosen
+// (Oturum::CariDegisti) the dataset is emptied at once, Bosaltildi() lets the tab restore its
+// caption, and a load asked for the previous customer (running or queued) is dropped when it
+// arrives: its rows never reach the dataset, its finishing runs as after a failure and no message
+// is shown. A start asked for while such a load runs waits for it instead of being ignored.
 //
 // Thread contract: construct and call on the user-interface thread. The load function runs on a
 // pool worker and must touch nothing but the client it is given and what it captured by value.
@@ -48,6 +57,8 @@ public:
     void setHatadaBosalt(bool bosalt) { m_hatadaBosalt = bosalt; }
     void setSirala(bool sirala) { m_sirala = sirala; }
     void setGridKapat(bool kapat) { m_gridKapat = kapat; }
+    void setTekDeneme(bool tek) { m_tekDeneme = tek; }
+    void setCariyeBagli(Oturum *oturum);
     bool yukleniyor() const { return m_yukleniyor; }
 
     // `sonra` runs last, after the failure message (user-interface thread).
@@ -57,11 +68,14 @@ public:
 
 Q_SIGNALS:
     void bitti(bool basarisiz);
+    // The customer changed and the dataset was emptied (setCariyeBagli).
+    void Bosaltildi();
 
 private:
-    void bitir(bool basarisiz, std::unique_ptr<ClientDataSet> yeni, const Bitis &bitis,
-               const std::function<void()> &sonra);
-    void calistir(Yukleme yukleme, Bitis bitis, std::function<void()> sonra);
+    struct Gorev;
+    void bitir(Gorev &gorev, const Bitis &bitis, const std::function<void()> &sonra);
+    void calistir(Yukleme yukleme, Bitis bitis, std::function<void()> sonra, int nesil);
+    void cariDegisti();
 
     const DSConnection *m_bagc;
     QPointer<ClientDataSet> m_veri;
@@ -71,10 +85,15 @@ private:
     bool m_sirala = false;
     bool m_gridKapat = true;
     bool m_yukleniyor = false;
+    bool m_tekDeneme = false;
+    // Customer choices seen (setCariyeBagli), and the count the running load started at.
+    int m_cariNesli = 0;
+    int m_calisanNesil = 0;
     struct Sirada {
         Yukleme yukleme;
         Bitis bitis;
         std::function<void()> sonra;
+        int nesil; // the customer choice it was asked for
     };
     std::unique_ptr<Sirada> m_sirada;
 };

@@ -197,12 +197,10 @@ void Tkullanicikayit::Button2Click()
             return c.MailGonserCari(idsi, u"Şifre Değiştirme İsteği"_s, m[0], m[1], m[2], m[3], m[4], m[5], m[6],
                                     m[7], m[8], m[9], m[10], m[11], m[12], m[13]);
         },
-        [this](qint32 sonuc) {
+        // The server refuses with an error; its number result says nothing more.
+        [this](qint32) {
             setMesgul(false);
-            if (sonuc > 0)
-                MesajGoster(u"İsteğiniz Gönderildi!"_s, MsgKind::Information, MsgButton::Ok);
-            else
-                HataGoster(u"İsteğiniz Gönderilemedi!\r\nLütfen Tekrar Deneyin !"_s);
+            MesajGoster(u"İsteğiniz Gönderildi!"_s, MsgKind::Information, MsgButton::Ok);
             Q_EMIT Bitti();
         },
         ayar);

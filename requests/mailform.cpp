@@ -95,10 +95,11 @@ void Tmailform::Button2Click()
                 TMobilCariBilgisi k;
                 k.Kopyala(*kart);
                 TServerMethods1Client gonder(c.connection());
-                const qint32 sonuc = gonder.MailGonserCariNormal(
-                    idsi, b, k.FCARIADI, k.FADRES1, k.FADRES2, k.FILCE, k.FSEHIR, k.FTEL1, k.FFAX1, k.FVERGIDAIRESI,
-                    k.FVERGINO, k.FYETKILI, k.FKULLANICIADI, QString(), k.FMAIL, QString(), govde);
-                return sonuc > 0;
+                // The server refuses with an error; its number result says nothing more.
+                gonder.MailGonserCariNormal(idsi, b, k.FCARIADI, k.FADRES1, k.FADRES2, k.FILCE, k.FSEHIR, k.FTEL1,
+                                            k.FFAX1, k.FVERGIDAIRESI, k.FVERGINO, k.FYETKILI, k.FKULLANICIADI,
+                                            QString(), k.FMAIL, QString(), govde);
+                return true;
             } catch (const std::exception &) {
                 return false;
             }

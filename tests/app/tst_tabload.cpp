@@ -1,5 +1,6 @@
 // The tab-loading pattern on a dummy list, against the real server.
 #include "core/baglantiac.h"
+#include "core/oturum.h"
 #include "core/sekmeyukleyici.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/grid/gridview.h"
@@ -116,16 +117,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sunucuYok");     // else the load itself throws
         QTest::addColumn<bool>("hatadaBosalt");
         QTest::addColumn<int>("kalanSatir");
-        QTest::newRow("unreachable, rows kept") << true << false << 1;
-        QTest::newRow("unreachable, stock list empties") << true << true << 0;
-        QTest::newRow("error inside the load, rows kept") << false << false << 1;
-        QTest::newRow("error inside the load, stock list empties") << false << true << 0;
+        QTest::addColumn<QString>("mesajMetni");
+        const QString baglanti = u"Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"_s;
+        QTest::newRow("unreachable, rows kept") << true << false << 1 << baglanti;
+        QTest::newRow("unreachable, stock list empties") << true << true << 0 << baglanti;
+        QTest::newRow("error inside the load, rows kept") << false << false << 1 << u"bozuk cevap"_s;
+        QTest::newRow("error inside the load, stock list empties") << false << true << 0 << u"bozuk cevap"_s;
     }
     void failure_messageOnceAndRows()
     {
         QFETCH(bool, sunucuYok);
         QFETCH(bool, hatadaBosalt);
         QFETCH(int, kalanSatir);
+        QFETCH(QString, mesajMetni);
         DSConnection yok;
         yok.setHostName(u"127.0.0.1"_s);
         yok.setPort(TestServer::freePort());
@@ -142,7 +146,7 @@ private Q_SLOTS:
         }));
         QVERIFY2(waitForAnswer(mesaj, 40000), qPrintable(mesaj->error));
         QCOMPARE(mesaj->title, u"Hata"_s);
-        QCOMPARE(mesaj->text, u"Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"_s);
+        QCOMPARE(mesaj->text, mesajMetni);
         QCOMPARE(bitti.size(), 1);
         QCOMPARE(bitti.at(0).at(0).toBool(), true);
         QCOMPARE(cagrildi.load(), sunucuYok ? 0 : 1);
@@ -153,6 +157,70 @@ private Q_SLOTS:
         QVERIFY(s.grid->isEnabled());
         QVERIFY(!s.grid->isUpdating());
         QVERIFY(s.mesgul->isHidden());
+        modalKalmadi();
+    }
+
+    // The server's refusal reaches the user in its own words; a connection that cannot be opened
+    // is tried 11 times, or once where the list asks for one attempt.
+    void serverErrorOwnText_andAttempts()
+    {
+        {
+            Sekme s;
+            SekmeYukleyici y(&m_bagc, &s.veri, s.grid, s.mesgul);
+            auto mesaj = answerNextDialog(u"Tamam"_s, 30000);
+            // Another customer's balances: refused for this customer's token.
+            QVERIFY(y.baslat([](TServerMethods1Client &c) { return c.BakiyelerVer2(2); }));
+            QVERIFY2(waitForAnswer(mesaj, 40000), qPrintable(mesaj->error));
+            QVERIFY2(mesaj->text.startsWith(u"Bu işlem için yetkiniz yok"_s), qPrintable(mesaj->text));
+            QCOMPARE(s.veri.textValue(0, 0), u"ESKI"_s);
+            modalKalmadi();
+        }
+        DSConnection yok;
+        yok.setHostName(u"127.0.0.1"_s);
+        yok.setPort(TestServer::freePort());
+        for (const bool tek : {false, true}) {
+            std::atomic_int beklemeler = 0;
+            setBaglantiBekleme([&](int) { ++beklemeler; });
+            Sekme s;
+            SekmeYukleyici y(&yok, &s.veri, s.grid, s.mesgul);
+            y.setTekDeneme(tek);
+            QSignalSpy bitti(&y, &SekmeYukleyici::bitti);
+            auto mesaj = answerNextDialog(u"Tamam"_s, 30000);
+            QVERIFY(y.baslat([](TServerMethods1Client &c) { return kelimeListesi(c, {u"X"_s}); }));
+            QVERIFY2(waitForAnswer(mesaj, 40000), qPrintable(mesaj->error));
+            QCOMPARE(mesaj->text, u"Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"_s);
+            QCOMPARE(beklemeler.load(), tek ? 0 : 11);
+        }
+        setBaglantiBekleme([](int) {});
+    }
+
+    // Another customer chosen while a list loads: the list empties at once, the late answer never
+    // reaches it and shows nothing, and the load asked for the new customer follows.
+    void customerChange_dropsLateAnswer()
+    {
+        Oturum oturum;
+        Sekme s;
+        SekmeYukleyici y(&m_bagc, &s.veri, s.grid, s.mesgul);
+        y.setCariyeBagli(&oturum);
+        QSignalSpy bitti(&y, &SekmeYukleyici::bitti);
+        QSignalSpy bosaltildi(&y, &SekmeYukleyici::Bosaltildi);
+        QVERIFY(y.baslat([](TServerMethods1Client &c) {
+            QThread::msleep(300);
+            return kelimeListesi(c, {u"ESKI1"_s, u"ESKI2"_s});
+        }));
+        oturum.cariSecildi();
+        QCOMPARE(bosaltildi.size(), 1);
+        QCOMPARE(s.veri.rowCount(), 0);
+        // Shown again for the new customer while the old load runs: it waits instead of being lost.
+        bool yeniBitti = false;
+        QVERIFY(y.baslat([](TServerMethods1Client &c) { return kelimeListesi(c, {u"YENI"_s}); },
+                         [&](bool basarisiz) { yeniBitti = !basarisiz; }));
+        QVERIFY(bitti.wait(20000));
+        QCOMPARE(bitti.at(0).at(0).toBool(), true);
+        QCOMPARE(s.veri.rowCount(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(yeniBitti, 20000);
+        QCOMPARE(s.veri.rowCount(), 1);
+        QCOMPARE(s.veri.textValue(0, 0), u"YENI"_s);
         modalKalmadi();
     }
 

@@ -83,6 +83,9 @@ void TstVitrinKurallari::balonBasliklari_data()
     QTest::newRow("zero") << tr << 0.0 << u"0=Bakiyeler"_s;
     QTest::newRow("large, no exponent") << en << 12345678901.5 << u"12345678901.5=Bakiyeler"_s;
     QTest::newRow("negative") << tr << -75.4 << u"-75,4=Bakiyeler"_s;
+    QTest::newRow("binary rest of a sum") << tr << 0.1 + 0.2 << u"0,3=Bakiyeler"_s;
+    QTest::newRow("past the cents") << tr << 1250.504999 << u"1250,5=Bakiyeler"_s;
+    QTest::newRow("minus zero after rounding") << tr << -0.001 << u"0=Bakiyeler"_s;
 }
 
 void TstVitrinKurallari::balonBasliklari()

@@ -85,7 +85,7 @@ private Q_SLOTS:
     void tahsilat_makbuzDegistirilemezseAcilmaz();
     void tahsilat_sunucuYoksaMakbuzAcilmaz();
     void tahsilat_nakittePdfYok();
-    void evrak_ayrintisiYoksaUyari();
+    void evrak_ayrintisiYoksaBosPencere();
     void ekstre_excelKaydet();
     void ekstre_pdfGosterildigiGibi();
     void cariDegisti_eskiEkstreGider();
@@ -472,8 +472,9 @@ void TstCariEkstre::tahsilat_nakittePdfYok()
     QVERIFY(!gorunur);
 }
 
-// Statement rows whose document has no detail on the server: a warning, no window.
-void TstCariEkstre::evrak_ayrintisiYoksaUyari()
+// Statement rows whose document has no detail on the server: its window opens empty (the
+// collection without "PDF Al").
+void TstCariEkstre::evrak_ayrintisiYoksaBosPencere()
 {
     {
         Database db(m_sunucu.databasePath());
@@ -482,18 +483,31 @@ void TstCariEkstre::evrak_ayrintisiYoksaUyari()
         st.run();
     }
     QVERIFY(yukle());
-    for (const QString &evrak : {u"YOK-F"_s, u"YOK-T"_s}) {
-        const int r = evrakSatiri(evrak);
-        QVERIFY(r >= 0);
-        auto uyari = answerNextDialog(u"Tamam"_s, 20000);
-        satiraOdaklan(r);
-        w->sekme->H1->trigger();
-        QVERIFY2(waitForAnswer(uyari, 30000), qPrintable(uyari->error));
-        QCOMPARE(uyari->title, u"Uyarı"_s);
-        QCOMPARE(uyari->text, u"Bu evrakın ayrıntısı bulunamadı."_s);
-        QVERIFY(bekle());
-        QVERIFY(!QApplication::activeModalWidget());
-    }
+    int faturaSatiri = -1, tahsilatSatiri = -1;
+    bool pdfGorunur = true;
+    auto fatura = whenModal<Tayrinti_fatura>([&](Tayrinti_fatura *d) {
+        faturaSatiri = d->fatura->rowCount();
+        d->Kapat->click();
+    });
+    satiraOdaklan(evrakSatiri(u"YOK-F"_s));
+    w->sekme->H1->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(*fatura, 30000);
+    QCOMPARE(faturaSatiri, 0);
+    QVERIFY(bekle());
+
+    auto tahsilat = whenModal<Tayrinti_tahsilat>([&](Tayrinti_tahsilat *d) {
+        tahsilatSatiri = d->TAH->rowCount();
+        pdfGorunur = d->belgeyaz->isVisible();
+        d->Kapat->click();
+    });
+    satiraOdaklan(evrakSatiri(u"YOK-T"_s));
+    w->sekme->H1->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(*tahsilat, 30000);
+    QCOMPARE(tahsilatSatiri, 0);
+    QVERIFY(!pdfGorunur);
+    QVERIFY(bekle());
+    QVERIFY(!QApplication::activeModalWidget());
+
     Database db(m_sunucu.databasePath());
     Statement st(db, "DELETE FROM carihareket WHERE idno = 999999");
     st.run();

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -93,7 +94,10 @@ private Q_SLOTS:
 
 void tst_Program::initTestCase()
 {
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    // The system's locale is not Turkish here (ctest runs with LC_ALL=C.UTF-8): the program's own
+    // start-up preparation makes amounts and dates Turkish.
+    QVERIFY(QLocale::system().language() != QLocale::Turkish);
+    BaslangicHazirligi(*static_cast<QApplication *>(QCoreApplication::instance()));
     QVERIFY(m_home.isValid());
     qputenv("XDG_CONFIG_HOME", m_home.filePath(u"config"_s).toUtf8());
     qputenv("XDG_DATA_HOME", m_home.filePath(u"data"_s).toUtf8());
@@ -191,6 +195,9 @@ void tst_Program::girisAramaSepetSiparis()
     QCOMPARE(baslik(stokListesi), QString::number(n) + u"=Stok Listesi"_s);
     QCOMPARE(stokListesi->cxGrid1->rowCount(), n);
     QCOMPARE(sekmeler->currentWidget(), stokListesi);
+    // Amounts the Turkish way: 1.234,56.
+    const QString fiyat = stok->displayText(0, alan(*stok, "NETFIYAT"));
+    QVERIFY2(QRegularExpression(u"^\\d{1,3}(\\.\\d{3})*,\\d{2}$"_s).match(fiyat).hasMatch(), qPrintable(fiyat));
     resimKaydet(&form, u"program-stocklist.png"_s);
 
     // A part with a picture, through the double-click path: quantity 4, confirmed with Enter.

@@ -13,7 +13,9 @@
 #include "basket/onaysip.h"
 #include "basket/secenekgrubu.h"
 #include "basket/sepetsekmesi.h"
+#include "catalogue/kampanyalisekmesi.h"
 #include "catalogue/stoklistesisekmesi.h"
+#include "catalogue/yenilersekmesi.h"
 #include "common/demogiris.h"
 #include "common/modaldialogs.h"
 #include "common/testserver.h"
@@ -36,6 +38,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -99,6 +102,8 @@ private Q_SLOTS:
     void tekrarSiparis_tukenenAtlanir();
     void masadan_bakiyelerEnBuyuk();
     void cariDegisince_eskiSatirlarGider();
+    void bakiye_diyalogAltindaSekmeGitmez();
+    void cariDegisince_katalogSekmeleriBosalir();
     void ekranGoruntuleri();
 
 private:
@@ -584,6 +589,77 @@ void tst_SiparisGecmisi::cariDegisince_eskiSatirlarGider()
     w->sbilgi().FCARINO = eski;
     w->oturum()->cariSecildi();
     QVERIFY(bekle());
+}
+
+// The balances window inside its tab while its "Bakiye Değiştir" dialog runs: an advert's tab
+// switch waits for the dialog, and a switch that happens anyway hides the window without deleting
+// it under the dialog; it goes once the dialog has closed.
+void tst_SiparisGecmisi::bakiye_diyalogAltindaSekmeGitmez()
+{
+    sekmeyiGoster(w->bakiyeler());
+    QPointer<Tbakiyesiparisler> p = bakiyePenceresi();
+    QVERIFY(p);
+    QVERIFY(p->bakiyesepet->rowCount() > 0);
+    p->cxGrid2->setFocusedRow(0);
+    QWidget *yeniler = w->findChild<YenilerSekmesi *>();
+    struct Gozlem {
+        QWidget *dialogAltindaSekme = nullptr;
+        bool zorlaSonraPencereVar = false;
+        bool zorlaSonraGizli = false;
+    };
+    auto g = std::make_shared<Gozlem>();
+    auto evet = answerNextDialog(u"Evet"_s);
+    auto dialog = whenModal<Tbakiyedegistir>([this, g, p](Tbakiyedegistir *d) {
+        w->DuyuruEylemi(u"#YENİ#"_s);
+        QTest::qWait(300);
+        g->dialogAltindaSekme = w->sPageControl1->currentWidget();
+        // A switch nothing holds back: the window stays until its dialog is over.
+        w->sPageControl1->setCurrentWidget(w->stokListesi());
+        QTest::qWait(50);
+        g->zorlaSonraPencereVar = !p.isNull();
+        g->zorlaSonraGizli = p && p->isHidden();
+        d->Button2->click();
+    });
+    p->B2Click();
+    QVERIFY(evet->answered);
+    QVERIFY(*dialog);
+    QCOMPARE(g->dialogAltindaSekme, static_cast<QWidget *>(w->bakiyeler()));
+    QVERIFY(g->zorlaSonraPencereVar);
+    QVERIFY(g->zorlaSonraGizli);
+    QTRY_VERIFY_WITH_TIMEOUT(p.isNull(), 10000);
+    // The advert's action ran once the dialog had closed.
+    QTRY_COMPARE_WITH_TIMEOUT(w->sPageControl1->currentWidget(), yeniler, 10000);
+    QVERIFY(bekle());
+    // Shown again: a new window, loaded.
+    sekmeyiGoster(w->bakiyeler());
+    QVERIFY(bakiyePenceresi());
+    QVERIFY(bakiyePenceresi()->bakiyesepet->rowCount() > 0);
+}
+
+// Another customer: the new-items and campaign lists and captions of the previous one go at once,
+// a load still running for it is dropped, and showing the tab again loads the new customer's.
+void tst_SiparisGecmisi::cariDegisince_katalogSekmeleriBosalir()
+{
+    QTabWidget *t = w->sPageControl1;
+    const QList<QPair<QWidget *, ClientDataSet *>> sekmeler{
+        {w->findChild<YenilerSekmesi *>(), w->YENILER()}, {w->findChild<KampanyaliSekmesi *>(), w->kampstok()}};
+    for (const auto &[sekme, veri] : sekmeler) {
+        sekmeyiGoster(sekme);
+        QVERIFY(veri->rowCount() > 0);
+        const QString dolu = t->tabText(t->indexOf(sekme));
+        QVERIFY2(dolu.startsWith(QString::number(veri->rowCount()) + u'='), qPrintable(dolu));
+        // A load for the customer still running when the customer changes.
+        static_cast<KatalogSekmesi *>(sekme)->Yukle();
+        w->oturum()->cariSecildi();
+        QCOMPARE(veri->rowCount(), 0);
+        QCOMPARE(t->tabText(t->indexOf(sekme)), dolu.section(u'=', 1));
+        QCOMPARE(t->tabText(t->indexOf(w->bakiyeler())), BakiyelerSekmesi::baslik());
+        // Shown again at once: its load follows the dropped one.
+        t->setCurrentWidget(sekme);
+        QVERIFY(bekle());
+        QTRY_VERIFY_WITH_TIMEOUT(veri->rowCount() > 0, 30000);
+        QCOMPARE(t->tabText(t->indexOf(sekme)), dolu);
+    }
 }
 
 // Pictures of the windows for the documentation, written only when TELMORA_SCREENSHOT_DIR is set.

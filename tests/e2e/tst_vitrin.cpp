@@ -27,11 +27,13 @@
 #include "platform/widgets/picturemarquee.h"
 #include "platform/widgets/wholenumberspinbox.h"
 #include "remote/servermethods1client.h"
+#include "server/database.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -273,6 +275,60 @@ private Q_SLOTS:
         r.show();
         QTest::mouseClick(r.cxImage1, Qt::LeftButton);
         QCOMPARE(r.result(), int(QDialog::Rejected));
+    }
+
+    // An advert without a picture in the middle: the page still moves to it (empty, no action) and
+    // on past it, both ways.
+    void reklam_resimsizReklamAtlanmaz()
+    {
+        auto w = pencere(u"DEMO-MUSTERI"_s, u"MUSTERI"_s, u"MUSTERI1"_s);
+        QVERIFY(w);
+        const char *ikinci = "(SELECT sirano FROM duyuru WHERE acilis = 1 ORDER BY sira, sirano LIMIT 1 OFFSET 1)";
+        {
+            telmora::server::Database db(m_sunucu.databasePath());
+            db.execScript(QByteArray("CREATE TABLE reklam_yedek AS SELECT sirano, resim FROM duyuru WHERE sirano = ")
+                              .append(ikinci)
+                              .append("; UPDATE duyuru SET resim = NULL WHERE sirano = (SELECT sirano FROM reklam_yedek);")
+                              .constData());
+        }
+        const auto geriKoy = qScopeGuard([this] {
+            telmora::server::Database db(m_sunucu.databasePath());
+            db.execScript("UPDATE duyuru SET resim = (SELECT resim FROM reklam_yedek) "
+                          "WHERE sirano = (SELECT sirano FROM reklam_yedek); DROP TABLE reklam_yedek;");
+        });
+
+        Tacilisreklam r(w->oturum(), w.get());
+        r.show();
+        r.Ac();
+        const auto sayfa = [&r](int beklenen) {
+            return QTest::qWaitFor([&] { return !r.yukleniyor(); }, 20000) && r.sirasi() == beklenen;
+        };
+        QVERIFY(sayfa(1));
+        QVERIFY(r.cxImage1->hasPicture());
+        QVERIFY(!r.arama().isEmpty());
+
+        QTest::keyClick(&r, Qt::Key_Right);
+        QVERIFY(sayfa(2));
+        QCOMPARE(r.Label2->text(), u"2 / 3"_s);
+        QVERIFY(!r.cxImage1->hasPicture());
+        QCOMPARE(r.Label1->text(), QString());
+        QCOMPARE(r.arama(), QString());
+        // A click on the empty page acts on nothing of the advert before it.
+        QTest::mouseClick(r.cxImage1, Qt::LeftButton);
+        QCOMPARE(r.result(), int(QDialog::Rejected));
+        r.show();
+
+        QTest::keyClick(&r, Qt::Key_Right);
+        QVERIFY(sayfa(3));
+        QCOMPARE(r.Label2->text(), u"3 / 3"_s);
+        QVERIFY(r.cxImage1->hasPicture());
+
+        QTest::keyClick(&r, Qt::Key_Left);
+        QVERIFY(sayfa(2));
+        QTest::keyClick(&r, Qt::Key_Left);
+        QVERIFY(sayfa(1));
+        QCOMPARE(r.Label2->text(), u"1 / 3"_s);
+        QVERIFY(r.cxImage1->hasPicture());
     }
 
     // Closing the advert window while an advert loads: the load ends without touching it.
