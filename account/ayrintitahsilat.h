@@ -66,5 +66,7 @@ using MakbuzSonucu = BelgeSonucu;
 // first, then only a whole stream is written.
 MakbuzSonucu SanalPosMakbuzuKaydet(const QString &yol, const std::function<QByteArray(qint64 &boy)> &indir);
 
-// The warning shown for a download that did not end in a file (empty for Tamam).
+// The warning shown for a download that did not end in a file (empty for Tamam). A short or
+// mismatched answer, or a file that cannot be written, is told to the user: nothing opening after
+// "PDF Al" without a word would leave them guessing whether it worked.
 QString MakbuzUyarisi(const MakbuzSonucu &s);

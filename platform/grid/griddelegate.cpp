@@ -119,6 +119,8 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
                     p->drawText(inner, int(align) | Qt::TextWordWrap, text);
                 else if (align & Qt::AlignRight)
                     drawFittedText(p, inner, int(align), text);   // amounts
+                else if (ck == ColumnKind::Date)
+                    drawFittedDate(p, inner, int(align), text);
                 else
                     p->drawText(inner, int(align), p->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
             }

@@ -313,6 +313,7 @@ private Q_SLOTS:
         QVERIFY(!r.cxImage1->hasPicture());
         QCOMPARE(r.Label1->text(), QString());
         QCOMPARE(r.arama(), QString());
+        resimKaydet(&r, u"advert-window-empty.png"_s);
         // A click on the empty page acts on nothing of the advert before it.
         QTest::mouseClick(r.cxImage1, Qt::LeftButton);
         QCOMPARE(r.result(), int(QDialog::Rejected));
@@ -329,6 +330,37 @@ private Q_SLOTS:
         QVERIFY(sayfa(1));
         QCOMPARE(r.Label2->text(), u"1 / 3"_s);
         QVERIFY(r.cxImage1->hasPicture());
+    }
+
+    // The counters step asks for the customer worked for when it runs: a customer chosen after
+    // the start-up task began gets its own counts, not the previous one's.
+    void balon_baslangictanSonraSecilenCari()
+    {
+        auto w = pencere(u"DEMO-YONETICI"_s, u"YONETICI"_s, u"YONETICI1"_s);
+        QVERIFY(w);
+        w->_acilisgoruldu = true;
+        w->sbilgi().FCARINO = 1;
+        w->oturum()->cariSecildi();
+        QVERIFY(bekle(w.get()));
+        const QStringList bir = sunucuSayaclari(w.get());
+        QList<BaslangicAdimi> adimlar{{u"cariSec"_s, [](BaslangicBaglami &b) {
+                                           b.arayuzde([](TForm1 *f) {
+                                               f->sbilgi().FCARINO = 2;
+                                               f->oturum()->cariSecildi();
+                                           });
+                                       }}};
+        for (const BaslangicAdimi &a : baslangicAdimlari())
+            if (a.ad == u"BalonYaz"_s)
+                adimlar << a;
+        QCOMPARE(adimlar.size(), 2);
+        bool bitti = false;
+        BaslangicGoreviniBaslat(w.get(), adimlar, [&] { bitti = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(bitti, 30000);
+        QVERIFY(bekle(w.get()));
+        const QStringList iki = sunucuSayaclari(w.get());
+        QCOMPARE(iki.size(), 5);
+        QVERIFY2(bir.value(4) != iki.value(4), qPrintable(iki.value(4)));   // the two customers differ
+        QCOMPARE(baslik(w.get(), u"sTabbakiyeler"_s), iki[4]);
     }
 
     // Closing the advert window while an advert loads: the load ends without touching it.
