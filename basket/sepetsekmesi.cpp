@@ -1,6 +1,7 @@
 #include "basket/sepetsekmesi.h"
 
 #include "basket/secenekgrubu.h"
+#include "basket/sepetkolonlari.h"
 #include "basket/sepettoplam.h"
 #include "catalogue/stokayarintiislem.h"
 #include "core/await.h"
@@ -15,7 +16,6 @@
 #include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/iconassets.h"
-#include "platform/widgets/stockstatus.h"
 #include "remote/baglantiu.h"
 #include "remote/servermethods1client.h"
 
@@ -39,73 +39,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString gorunumAdi = u"cxGridDBTableView1"_s;
-
-struct SepetKolonu {
-    const char *alan;
-    const char *baslik; // nullptr: the field name
-    bool gorunur;
-    int agirlik;
-    bool sabit;         // the user cannot make it visible
-};
-
-// The basket grid's columns in order.
-const SepetKolonu sepetKolonlari[] = {
-    {"SEC", "Seç", true, 1, true},
-    {"VERILISTARIHI", "Sipariş Tarihi", true, 1, false},
-    {"SIRANO", nullptr, false, 0, true},
-    {"SIPARISNO", "Sipariş No", false, 0, false},
-    {"CARINO", nullptr, false, 0, true},
-    {"TARIH", "Tarih", false, 1, false},
-    {"AKTAR", nullptr, false, 0, true},
-    {"STOKNO", nullptr, false, 0, true},
-    {"BARKOD", "Barkod", true, 2, false},
-    {"FINISHKOD", "FinishKod", true, 2, false},
-    {"OEMNO", "OEMNo", true, 2, false},
-    {"STOKADI", "Stok Açıklama", true, 3, false},
-    {"MIKTAR", "Miktar", true, 1, false},
-    {"BIRIMFIYAT", "Birim Fiyat", true, 1, false},
-    {"TUTAR", "Tutar", true, 1, false},
-    {"INDIRIMYAZI", "İndirim Oran", true, 2, false},
-    {"INDIRIMORANI1", "İndirim Oranı %", false, 1, true},
-    {"INDIRIMORANI2", nullptr, false, 1, true},
-    {"INDIRIMORANI3", nullptr, false, 1, true},
-    {"INDIRIMTUTAR", "İndirim Tutar", false, 1, true},
-    {"NETBIRIMFIYAT", "Net Fiyat", true, 1, false},
-    {"KDV", nullptr, true, 1, false},
-    {"VERGITUTARI", "Vergi Tutarı", true, 1, false},
-    {"NETTUTAR", "Net Tutar", true, 1, false},
-    {"KUR", "Kur", false, 1, false},
-    {"KURTL", nullptr, false, 1, true},
-    {"VERENIDNO", nullptr, false, 1, true},
-    {"SAAT", "Saat", false, 1, false},
-    {"TESLIMID", nullptr, false, 1, true},
-    {"KARGOID", nullptr, false, 1, true},
-    {"ACIKLAMA", "Açıklama", false, 1, false},
-    {"IDNO", nullptr, false, 1, true},
-    {"VERENSIRANO", nullptr, false, 1, true},
-    {"VEREN", "Veren", true, 1, false},
-    {"CARIKOD", "Cari Kod", false, 1, true},
-    {"CARIADI", "Cari Adı", false, 1, true},
-    {"OEM1", nullptr, false, 1, false},
-    {"OEM2", nullptr, false, 1, false},
-    {"OEM3", nullptr, false, 1, false},
-    {"OEM4", nullptr, false, 1, false},
-    {"STOK_STOKNO", nullptr, false, 1, true},
-    {"URETICIKODU", nullptr, false, 1, true},
-    {"DIGERADI", nullptr, false, 1, false},
-    {"DPKOD", nullptr, false, 1, false},
-    {"MARKA", "Marka", false, 1, false},
-    {"MODEL", "Model", false, 1, false},
-    {"ANAGRUP", "Ana Grup", false, 1, false},
-    {"OZELKOD", "Özel Kod", false, 1, false},
-    {"PKOD", nullptr, false, 1, false},
-    {"DURUM", "Durum", true, 1, false},
-    {"KALAN", "Kalan", false, 1, true},
-    {"INDIRIMORANI4", nullptr, false, 0, false},
-};
-
-
 // The option buttons of a group in the order they were added.
 QList<QRadioButton *> secenekler(const SecenekGrubu *g)
 {
@@ -151,11 +84,9 @@ SepetSekmesi::SepetSekmesi(Oturum *oturum, ClientDataSet *sepet, ClientDataSet *
     cxGrid2->setHeaderHeight(40);
     cxGrid2->setFilterButtonsVisible(true);
     cxGrid2->setCustomisationEnabled(true);
-    kolonlariKur();
+    cxGrid2->setColumns(SepetKolonlari());
     cxGrid2->setFooterVisible(true);
-    cxGrid2->setFooterSummaries({{gorunumAdi + u"VERILISTARIHI"_s, SummaryKind::Count, {}},
-                                 {gorunumAdi + u"MIKTAR"_s, SummaryKind::Sum, u"#,###,##0.00"_s},
-                                 {gorunumAdi + u"NETTUTAR"_s, SummaryKind::Sum, u"#,###,##0.00"_s}});
+    cxGrid2->setFooterSummaries(SepetDipToplamlari());
     cxGrid2->installEventFilter(this);
     cxGrid2->tableView()->installEventFilter(this);
 
@@ -307,35 +238,6 @@ SepetSekmesi::~SepetSekmesi() = default;
 QString SepetSekmesi::baslik()
 {
     return u"Sepet"_s;
-}
-
-void SepetSekmesi::kolonlariKur()
-{
-    QList<GridColumn> kolonlar;
-    for (const SepetKolonu &k : sepetKolonlari) {
-        GridColumn c;
-        c.fieldName = QLatin1String(k.alan);
-        c.name = gorunumAdi + c.fieldName;
-        if (k.baslik)
-            c.caption = QString::fromUtf8(k.baslik);
-        c.visible = k.gorunur;
-        c.weight = k.agirlik;
-        c.listed = !k.sabit;
-        if (c.fieldName == u"SEC"_s) {
-            c.kind = ColumnKind::Check;
-            // A double-click toggles the selection; a single click only focuses the cell.
-            c.toggleOnClick = false;
-            c.listed = false;
-        } else if (c.fieldName == u"DURUM"_s) {
-            c.kind = ColumnKind::Icon;
-            for (int d = 0; d < StockStatusCount; ++d)
-                c.iconByValue.insert(d, stockStatusIconPath(d));
-        } else if (c.fieldName == u"INDIRIMYAZI"_s) {
-            c.alignment = Qt::AlignHCenter;
-        }
-        kolonlar << c;
-    }
-    cxGrid2->setColumns(kolonlar);
 }
 
 void SepetSekmesi::showEvent(QShowEvent *e)
@@ -539,34 +441,6 @@ void SepetSekmesi::HepsiniSil1Click()
         });
 }
 
-void SepetSekmesi::TeslimKargoDoldur()
-{
-    struct Listeler {
-        std::shared_ptr<ClientDataSet> teslim, kargolar;
-    };
-    SunucuIsi(
-        *m_oturum, this, nullptr,
-        [](TServerMethods1Client &c) {
-            Listeler l;
-            l.teslim = c.TeslimVer();
-            l.kargolar = c.KargoVer();
-            return l;
-        },
-        [this](Listeler l) {
-            auto doldur = [](SecenekGrubu *grup, const ClientDataSet *ds) {
-                grup->Temizle();
-                if (!ds || ds->fieldCount() < 2)
-                    return;
-                for (int r = 0; r < ds->rowCount(); ++r)
-                    grup->Ekle(ds->textValue(r, 1), static_cast<int>(ds->doubleValue(r, 0)));
-            };
-            doldur(teslimbox, l.teslim.get());
-            teslimbox->SetItemIndex(teslimbox->Sayi() > 1 ? 1 : teslimbox->Sayi() - 1);
-            doldur(boxkargo, l.kargolar.get());
-            sekmeSirasiniKur();
-        });
-}
-
 void SepetSekmesi::sekmeSirasiniKur()
 {
     // The options are made after the rest of the page; Tab still goes through it in its order.
@@ -579,60 +453,6 @@ void SepetSekmesi::sekmeSirasiniKur()
     sira << kargocombo << aciklamagir << Button1 << Button2;
     for (int i = 1; i < sira.size(); ++i)
         QWidget::setTabOrder(sira[i - 1], sira[i]);
-}
-
-void SepetSekmesi::boxkargoClick()
-{
-    uyarikargo->clear();
-    const int i = boxkargo->ItemIndex();
-    if (i < 0)
-        return;
-    KargoFirmaDoldur(boxkargo->Kimlik(i));
-}
-
-void SepetSekmesi::KargoFirmaDoldur(int gn)
-{
-    // Only the newest choice fills the list; "Gönder" waits while the page waits.
-    const int nesil = ++m_kargoNesli;
-    SunucuIsi(
-        *m_oturum, this, this,
-        [gn](TServerMethods1Client &c) { return std::shared_ptr<ClientDataSet>(c.KargolarVer(gn)); },
-        [this, nesil](std::shared_ptr<ClientDataSet> firmalar) {
-            if (nesil == m_kargoNesli && firmalar)
-                kargoFirmalariniYaz(*firmalar);
-        });
-}
-
-void SepetSekmesi::kargoFirmalariniYaz(ClientDataSet &firmalar)
-{
-    m_kargo->takeContentFrom(firmalar);
-    const QSignalBlocker sessiz(kargocombo);
-    kargocombo->clear();
-    kargocombo->addItem(u" "_s);
-    const int adi = m_kargo->fieldIndex(u"ADI"_s);
-    if (adi >= 0)
-        for (int r = 0; r < m_kargo->rowCount(); ++r)
-            kargocombo->addItem(m_kargo->textValue(r, adi));
-    kargocombo->setCurrentIndex(0);
-    if (kargocombo->count() == 2)
-        kargocombo->setCurrentIndex(1);
-    kargocomboChange();
-}
-
-void SepetSekmesi::kargocomboChange()
-{
-    const ClientDataSet *kargo = m_kargo;
-    const int adi = kargo && kargo->isActive() ? kargo->fieldIndex(u"ADI"_s) : -1;
-    const int uyari = kargo && kargo->isActive() ? kargo->fieldIndex(u"UYARI"_s) : -1;
-    if (adi >= 0 && uyari >= 0) {
-        const QString secilen = kargocombo->currentText();
-        for (int r = 0; r < kargo->rowCount(); ++r)
-            if (kargo->textValue(r, adi) == secilen) {
-                uyarikargo->setText(kargo->textValue(r, uyari));
-                return;
-            }
-    }
-    uyarikargo->clear();
 }
 
 void SepetSekmesi::CariBakiyeUyariBak()

@@ -41,19 +41,21 @@ public:
     void SepetGoster();
     void SepetToplamYaz();
     void SecimKaydet(int sirano, int secim);
-    void TeslimKargoDoldur();
-    void KargoFirmaDoldur(int gn);
     void Button4Click();   // "Hepsini Seç"
     void Button5Click();   // "Seçimleri Kaldır"
     void Deitir1Click();   // "Satır Değiştir", double-click
     void SatrSil1Click();  // "Satır Sil"
     void HepsiniSil1Click(); // "Hepsini Sil"
-    void boxkargoClick();
-    void kargocomboChange();
     void Button2Click();   // "Excel Kaydet"
     void cxGrid2Resize();
     void CariBakiyeUyariBak();
     bool yukleniyor() const;
+
+    // Delivery and cargo choices (sepetkargo.cpp).
+    void TeslimKargoDoldur();
+    void KargoFirmaDoldur(int gn);
+    void boxkargoClick();
+    void kargocomboChange();
 
     // Order submission (sepetgonder.cpp).
     void Button1Click();   // "Gönder"
@@ -92,12 +94,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void kolonlariKur();
     void hepsiniIsaretle(int secim);
     bool odaklanilanSatiraGit(int *sirano);
     // Flips "Seç" of the current line of `sepet` (the line `sirano`), tells the server, totals.
     void secimiDegistir(int sirano);
-    void kargoFirmalariniYaz(ClientDataSet &firmalar);
+    void kargoFirmalariniYaz(ClientDataSet &firmalar); // sepetkargo.cpp
     void sekmeSirasiniKur();
 
     Oturum *m_oturum;
