@@ -61,7 +61,7 @@ export function CariEkstre() {
       {e && (
         <SanalListe
           adet={e.length}
-          satirBoyu={genis ? 34 : 118}
+          satirBoyu={genis ? 34 : 154}
           etiket="Cari Ekstre"
           sinif="hareketler"
           kimlik={e}
@@ -97,7 +97,7 @@ export function CariEkstre() {
               <H c="c-adi" l="Açıklama">
                 {e.text(i, 'ACIKLAMA')}
               </H>
-              <H c="c-tarih" l="Vade">
+              <H c="c-tarih c-vade" l="Vade">
                 {tarih(e.num(i, 'VADE'))}
               </H>
               <H c="c-para" l="Borç">

@@ -50,7 +50,7 @@ export function CariSecimi(p: { secildi: () => void }) {
       {l && (
         <SanalListe
           adet={l.length}
-          satirBoyu={genis ? 34 : 112}
+          satirBoyu={genis ? 34 : 116}
           etiket="Cariler"
           sinif="cari-listesi"
           kimlik={l}

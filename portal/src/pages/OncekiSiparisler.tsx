@@ -33,7 +33,7 @@ export function OncekiSiparisler(p: { yeni: number }) {
       {l && (
         <SanalListe
           adet={sira.length}
-          satirBoyu={genis ? 34 : 118}
+          satirBoyu={genis ? 34 : 124}
           etiket="Önceki Siparişler"
           sinif="siparisler"
           kimlik={l}
