@@ -174,3 +174,5 @@ function Uygulama() {
 const kok = document.getElementById('uygulama')!;
 kok.textContent = '';
 render(<Uygulama />, kok);
+// The first page is there to type into (bench/bench_portal.py reads it).
+performance.mark('ilk-sayfa');
