@@ -365,16 +365,20 @@ std::string postgreSqlSchema()
 // Columns added after databases were in use: added to a database that lacks them.
 static void addLaterColumns(Database &db)
 {
-    if (db.isPostgreSql()) {
-        db.execScript("ALTER TABLE kullanici ADD COLUMN IF NOT EXISTS webgiris BIGINT NOT NULL DEFAULT 0;");
-        return;
-    }
     bool has = false;
     {
-        Statement st(db, "SELECT 1 FROM pragma_table_info('kullanici') WHERE name = 'webgiris'");
+        Statement st(db, db.isPostgreSql() ? "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                                             "AND table_name = 'kullanici' AND column_name = 'webgiris'"
+                                           : "SELECT 1 FROM pragma_table_info('kullanici') WHERE name = 'webgiris'");
         has = st.step();
     }
-    if (!has)
+    if (has)
+        return;
+    if (db.isPostgreSql())
+        // Under the schema's lock: several servers may open an older database together.
+        db.execScript("BEGIN; SELECT pg_advisory_xact_lock(72616); "
+                      "ALTER TABLE kullanici ADD COLUMN IF NOT EXISTS webgiris BIGINT NOT NULL DEFAULT 0; COMMIT;");
+    else
         db.execScript("ALTER TABLE kullanici ADD COLUMN webgiris INTEGER NOT NULL DEFAULT 0;");
 }
 
