@@ -132,6 +132,8 @@ class PortalTest(unittest.TestCase):
         service = Service(find('chromedriver', ['/usr/bin/chromedriver']))
         cls.driver = webdriver.Chrome(service=service, options=options)
         cls.driver.set_script_timeout(60)
+        cls.downloads = tempfile.mkdtemp(prefix='telmora-indirilen-')
+        cls.driver.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': cls.downloads})
 
     @classmethod
     def tearDownClass(cls):
@@ -140,6 +142,7 @@ class PortalTest(unittest.TestCase):
         if cls.server:
             cls.server.stop()
         shutil.rmtree(cls.profile, ignore_errors=True)
+        shutil.rmtree(cls.downloads, ignore_errors=True)
 
     # ---- helpers -------------------------------------------------------------------------------
 
@@ -206,6 +209,15 @@ class PortalTest(unittest.TestCase):
         if ARGS.screenshots:
             time.sleep(0.3)
             self.driver.save_screenshot(os.path.join(ARGS.screenshots, f'portal-{name}-{wh[0]}x{wh[1]}.png'))
+
+    def downloaded(self, prefix):
+        """The bytes of the file the browser saved whose name starts with `prefix`."""
+        def done(_):
+            names = [n for n in os.listdir(self.downloads) if n.startswith(prefix) and not n.endswith('.crdownload')]
+            return names[0] if names else False
+        name = self.wait(done)
+        with open(os.path.join(self.downloads, name), 'rb') as f:
+            return f.read()
 
     def choose_cargo(self):
         """The first cargo type, then the first firm that carries it."""
@@ -298,6 +310,17 @@ class PortalTest(unittest.TestCase):
         self.el('.hareketler .govde > [role=row]')
         self.no_sideways_scroll('statement')
         self.shot('ekstre', PHONE)
+        # The statement and a receipt as PDF documents from the server, saved by the browser.
+        self.named('button', 'Ekstre PDF').click()
+        self.assertTrue(self.downloaded('ekstre-').startswith(b'%PDF-'))
+        # A cash collection has no receipt; a card payment has its virtual-POS receipt.
+        rows = self.driver.find_elements(By.CSS_SELECTOR, '.hareketler .govde > [role=row]')
+        cash = next(r for r in rows if 'Nakit tahsilat' in r.text)
+        cash.find_element(By.TAG_NAME, 'button').click()
+        self.assertEqual(self.close_message(), 'Sanal POS makbuzu indirilemedi.')
+        card = next(r for r in rows if 'Kredi Kartı' in r.text)
+        card.find_element(By.TAG_NAME, 'button').click()
+        self.assertTrue(self.downloaded('makbuz-').startswith(b'%PDF-'))
         self.sign_out()
         self.assertRegex(self.server.log_text(), r'oturum/cikis \d+ms ok')
 

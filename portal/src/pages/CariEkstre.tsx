@@ -32,7 +32,12 @@ export function CariEkstre() {
     try {
       const r = await call('SanalposSiranoVer', [idno]);
       const sirano = Number(r[r.length - 1]);
-      const blob = sirano > 0 ? streamBlob((await call('SAnalPosPdfVer', [sirano, null]))[1]) : null;
+      let blob: Blob | null = null;
+      if (sirano > 0) {
+        // The stream is the return value, after the out parameter "boy".
+        const pdf = await call('SAnalPosPdfVer', [sirano, null]);
+        blob = streamBlob(pdf[pdf.length - 1]);
+      }
       if (!blob) await mesaj('Sanal POS makbuzu indirilemedi.');
       else download(blob, `makbuz-${sirano}.pdf`);
     } catch (err) {
