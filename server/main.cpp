@@ -252,13 +252,7 @@ int main(int argc, char *argv[])
         Dispatcher dispatcher(storage, sessions);
         SignIn signIn(storage, sessions, limits);
         signIn.setSetup(remote::KurulumOzeti::hesapla(setup));
-        MethodServer server(dispatcher, signIn, workers, !parser.isSet(quietOpt), timeouts);
-        server.setTrustedProxies(trustedProxies);
-        if (parser.isSet(certOpt)) {
-            std::string error;
-            if (!server.setTls(parser.value(certOpt).toStdString(), parser.value(keyOpt).toStdString(), &error))
-                return fail(QString::fromStdString(error));
-        }
+        // Before the server, which serves it until it stops.
         Portal portal(storage, sessions, dispatcher, limits);
         {
             QString error;
@@ -268,6 +262,13 @@ int main(int argc, char *argv[])
                     return fail(u"--portal: "_s + error);
                 std::fprintf(stderr, "no browser portal: %s\n", qPrintable(error));
             }
+        }
+        MethodServer server(dispatcher, signIn, workers, !parser.isSet(quietOpt), timeouts);
+        server.setTrustedProxies(trustedProxies);
+        if (parser.isSet(certOpt)) {
+            std::string error;
+            if (!server.setTls(parser.value(certOpt).toStdString(), parser.value(keyOpt).toStdString(), &error))
+                return fail(QString::fromStdString(error));
         }
         server.setPortal(portal);
         if (!server.listen(host, port))
