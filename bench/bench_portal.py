@@ -45,7 +45,9 @@ def main():
     db = a.db or os.path.join(tmp, 'bench.db')
     if not os.path.exists(db):
         t = time.time()
-        subprocess.run([a.server, '--db', db, '--demo', '--scale', str(a.scale)], check=True, capture_output=True)
+        # Fills the demo data, makes sure of the account's web access, and exits.
+        subprocess.run([a.server, '--db', db, '--demo', '--scale', str(a.scale), '--web-access', 'on', '--account', 'MUSTERI'],
+                       check=True, capture_output=True)
         print(f'demo database ({a.scale * 20000} items) made in {time.time() - t:.0f} s')
     server = subprocess.Popen([a.server, '--db', db, '--port', '0', '--portal', a.portal, '--quiet'],
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
