@@ -418,6 +418,9 @@ class PortalTest(unittest.TestCase):
 
     def test_6_noSidewaysScrollAt360(self):
         self.open_portal()
+        # The sign-in's controls by their Turkish captions.
+        for tag, name in [('input', 'Kullanıcı Adı'), ('input', 'Şifre'), ('button', 'Giriş')]:
+            self.named(tag, name)
         self.no_sideways_scroll('sign-in')
         self.shot('giris', PHONE)
         self.sign_in('MUSTERI', 'MUSTERI1')
