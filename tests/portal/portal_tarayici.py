@@ -252,6 +252,10 @@ class PortalTest(unittest.TestCase):
         net = f"{found[pick]['NETFIYAT']:,.2f}".replace(',', 'X').replace('.', ',').replace('X', '.')
         self.assertIn(net, row.text)
         qty = [e for e in row.find_elements(By.TAG_NAME, 'input') if e.accessible_name == 'Adet'][0]
+        # A quantity out of the program's range is refused with its message and adds nothing.
+        qty.send_keys(Keys.CONTROL, 'a')
+        qty.send_keys('0', Keys.ENTER)
+        self.assertEqual(self.close_message(), 'Adet yalnızca 1 ile 10000 arasında bir tam sayı olabilir.')
         qty.send_keys(Keys.CONTROL, 'a')
         qty.send_keys('3', Keys.ENTER)
         self.wait(lambda d: 'sepete eklendi' in d.find_element(By.CSS_SELECTOR, '.durum-yazi').text)

@@ -90,8 +90,9 @@ export function StokListesi(p: { sepeteEklendi: () => void; aramaKutusu: { curre
     if (!sonuc) return;
     const yazi = (adetler.current.get(i) ?? '1').trim();
     const miktar = Number(yazi);
-    if (!/^\d+$/.test(yazi) || miktar < 1 || miktar > 99999) {
-      await mesaj('Lütfen 1 ile 99999 arasında bir adet giriniz.');
+    // The program's line dialog takes the same range.
+    if (!/^\d+$/.test(yazi) || miktar < 1 || miktar > 10000) {
+      await mesaj('Adet yalnızca 1 ile 10000 arasında bir tam sayı olabilir.');
       return;
     }
     const s = sonuc;
