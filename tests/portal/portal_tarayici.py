@@ -256,7 +256,8 @@ class PortalTest(unittest.TestCase):
         qty.send_keys(Keys.CONTROL, 'a')
         qty.send_keys('0', Keys.ENTER)
         self.assertEqual(self.close_message(), 'Adet yalnızca 1 ile 10000 arasında bir tam sayı olabilir.')
-        qty.send_keys(Keys.CONTROL, 'a')
+        self.assertEqual(self.driver.switch_to.active_element, qty)
+        self.driver.execute_script('arguments[0].select()', qty)
         qty.send_keys('3', Keys.ENTER)
         self.wait(lambda d: 'sepete eklendi' in d.find_element(By.CSS_SELECTOR, '.durum-yazi').text)
         after = {l['STOKNO']: l for l in self.server.rows(wire, 'SepetVer2', [1])}
