@@ -1,6 +1,7 @@
 // Shared pieces: the modal messages and confirmations, the virtual row list, the layout switch.
 import type { ComponentChildren, VNode } from 'preact';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { ServerError } from './api';
 
 // ---- messages -------------------------------------------------------------------------------
 
@@ -198,4 +199,10 @@ export function H(p: { c: string; l?: string; children?: ComponentChildren }) {
 
 export function hata(e: unknown): string {
   return e instanceof Error ? e.message : String(e);
+}
+
+// A failed call's text in a message; an ended session says so on the sign-in page instead.
+export function hataGoster(e: unknown): Promise<void> {
+  if (e instanceof ServerError && e.status === 401) return Promise.resolve();
+  return mesaj(hata(e));
 }

@@ -431,6 +431,12 @@ class PortalTest(unittest.TestCase):
         self.sign_in('MUSTERI', 'MUSTERI1')
         self.search('balata')
         self.no_sideways_scroll('stock list')
+        # Everything the page loaded came from the server, and the policy refused nothing.
+        urls = self.driver.execute_script("return performance.getEntriesByType('resource').map((e) => e.name)")
+        self.assertTrue(urls)
+        self.assertEqual([u for u in urls if not u.startswith(self.server.base + '/')], [])
+        log = [e['message'] for e in self.driver.get_log('browser')]
+        self.assertEqual([m for m in log if 'Content Security Policy' in m], [])
         self.page('Sepet')
         self.named('button', 'Gönder')
         self.no_sideways_scroll('basket')
@@ -474,6 +480,24 @@ class PortalTest(unittest.TestCase):
         self.el('.cari-listesi .govde > [role=row]')
         self.shot('cari', DESK)
         self.sign_out()
+
+    def test_9_endedSessionLeadsBackToSignIn(self):
+        self.sign_in('BAYI', 'BAYI1')
+        self.search('filtre')
+        # An account made inactive loses its sessions at once: the next call is refused.
+        with sqlite3.connect(self.server.db) as c:
+            c.execute("UPDATE kullanici SET aktif = 0 WHERE adi = 'BAYI'")
+        try:
+            self.named('input', 'Stok Ara').send_keys(Keys.ENTER)
+            self.wait(lambda d: d.find_elements(By.ID, 'adi'))
+            self.assertEqual(self.el('[role=alert]').text, 'Oturumun süresi dolmuş. Lütfen yeniden giriş yapınız.')
+            self.assertFalse(self.driver.find_elements(By.TAG_NAME, 'header'))
+            # Said once, on the sign-in page, not again in a message over it.
+            time.sleep(0.5)
+            self.assertFalse(self.driver.find_elements(By.CSS_SELECTOR, 'dialog.mesaj[open]'))
+        finally:
+            with sqlite3.connect(self.server.db) as c:
+                c.execute("UPDATE kullanici SET aktif = 1 WHERE adi = 'BAYI'")
 
 
 def main():

@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { call, callTable, download, field, Rows, statementPdf, streamBlob } from '../api';
 import { tarih, tutar } from '../format';
-import { B, H, hata, mesaj, SanalListe, useGenis } from '../ui';
+import { B, H, hataGoster, mesaj, SanalListe, useGenis } from '../ui';
 
 export function CariEkstre() {
   const carino = field<number>('FCARINO');
@@ -13,7 +13,7 @@ export function CariEkstre() {
   useEffect(() => {
     callTable('CariEkstreVer', [carino])
       .then(setEkstre)
-      .catch((err) => mesaj(hata(err)));
+      .catch((err) => hataGoster(err));
   }, [carino]);
 
   const pdf = async () => {
@@ -21,7 +21,7 @@ export function CariEkstre() {
     try {
       download(await statementPdf(carino), `ekstre-${field('Fcarikod') || carino}.pdf`);
     } catch (err) {
-      await mesaj(hata(err));
+      await hataGoster(err);
     } finally {
       setMesgul(false);
     }
@@ -41,7 +41,7 @@ export function CariEkstre() {
       if (!blob) await mesaj('Sanal POS makbuzu indirilemedi.');
       else download(blob, `makbuz-${sirano}.pdf`);
     } catch (err) {
-      await mesaj(hata(err));
+      await hataGoster(err);
     } finally {
       setMesgul(false);
     }

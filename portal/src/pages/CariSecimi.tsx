@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { callTable, kayit, Rows } from '../api';
 import { tutar } from '../format';
-import { B, H, hata, mesaj, SanalListe, useGenis } from '../ui';
+import { B, H, hataGoster, SanalListe, useGenis } from '../ui';
 
 export function CariSecimi(p: { secildi: () => void }) {
   const [aranan, setAranan] = useState('');
@@ -15,7 +15,7 @@ export function CariSecimi(p: { secildi: () => void }) {
     try {
       setListe(await callTable('CariAra', [kayit(), aranan.trim()]));
     } catch (err) {
-      await mesaj(hata(err));
+      await hataGoster(err);
     }
   };
   useEffect(() => {

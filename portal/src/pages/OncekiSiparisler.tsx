@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { call, callTable, field, Rows } from '../api';
 import { adet, tarih, tarihSaat, tutar } from '../format';
-import { B, H, hata, mesaj, SanalListe, useGenis } from '../ui';
+import { B, H, hataGoster, SanalListe, useGenis } from '../ui';
 
 export function OncekiSiparisler(p: { yeni: number }) {
   const carino = field<number>('FCARINO');
@@ -21,7 +21,7 @@ export function OncekiSiparisler(p: { yeni: number }) {
         setListe(t);
         setSira(s);
       })
-      .catch((err) => mesaj(hata(err)));
+      .catch((err) => hataGoster(err));
   }, [carino, p.yeni]);
 
   if (ayrinti) return <SiparisAyrintisi idno={ayrinti} kapat={() => setAyrinti(0)} />;
@@ -118,7 +118,7 @@ function SiparisAyrintisi(p: { idno: number; kapat: () => void }) {
         const r = d[d.length - 1] as { fields?: Dip } | null;
         setDip(r?.fields ?? {});
       })
-      .catch((err) => mesaj(hata(err)));
+      .catch((err) => hataGoster(err));
   }, [p.idno]);
 
   const s = satirlar;

@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { basketTotals, call, callTable, field, kayit, Rows, type Totals } from '../api';
 import { adet, tarihSaat, tutar } from '../format';
-import { hata, mesaj, onayla } from '../ui';
+import { hata, hataGoster, mesaj, onayla } from '../ui';
 
 interface Secenek {
   id: number;
@@ -37,7 +37,7 @@ export function Sepet(p: { degisti: (satir: number) => void; gonderildi: (idno: 
       setToplam(t);
       p.degisti(s.length);
     } catch (err) {
-      await mesaj(hata(err));
+      await hataGoster(err);
     }
   };
 
@@ -51,7 +51,7 @@ export function Sepet(p: { degisti: (satir: number) => void; gonderildi: (idno: 
         setTeslim(tl.length > 1 ? tl[1].id : tl[0]?.id ?? 0);
         setTurler(secenekler(k, 'ID'));
       })
-      .catch((err) => mesaj(hata(err)));
+      .catch((err) => hataGoster(err));
     call('CariVadeGunGecmismiBul', [carino])
       .then((r) => setUyari(String(r[r.length - 1] ?? '')))
       .catch(() => setUyari(''));
@@ -65,7 +65,7 @@ export function Sepet(p: { degisti: (satir: number) => void; gonderildi: (idno: 
       setFirmalar(f);
       if (f.length === 1) setFirma(f[0].id);
     } catch (err) {
-      await mesaj(hata(err));
+      await hataGoster(err);
     }
   };
 
@@ -74,7 +74,7 @@ export function Sepet(p: { degisti: (satir: number) => void; gonderildi: (idno: 
     try {
       await f();
     } catch (err) {
-      await mesaj(hata(err));
+      await hataGoster(err);
     } finally {
       await yukle();
       setMesgul(false);

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { call, callTable, field, kayit, Rows } from '../api';
 import { adet as adetYaz, tutar } from '../format';
-import { B, H, hata, mesaj, SanalListe, useGenis } from '../ui';
+import { B, H, hataGoster, mesaj, SanalListe, useGenis } from '../ui';
 
 // The program's legend of the status icons.
 const durumlar: { [n: number]: string } = {
@@ -74,7 +74,7 @@ export function StokListesi(p: { sepeteEklendi: () => void; aramaKutusu: { curre
       setDurumYazi(`${t.length} stok bulundu.`);
     } catch (err) {
       setDurumYazi('');
-      await mesaj(hata(err));
+      await hataGoster(err);
     } finally {
       setAraniyor(false);
     }
@@ -120,7 +120,7 @@ export function StokListesi(p: { sepeteEklendi: () => void; aramaKutusu: { curre
         await mesaj('Sepete eklenemedi.');
       }
     } catch (err) {
-      await mesaj(hata(err));
+      await hataGoster(err);
     }
   };
 
