@@ -4,21 +4,30 @@
 #include "database.h"
 
 #include <QLocale>
+#include <QVariant>
 
 namespace telmora::server {
 
-std::unique_ptr<TSonucBilgisi> sessionRecord(Database &db, const QString &workstation)
+namespace {
+
+// The record of the account the WHERE clause (one parameter) picks.
+std::unique_ptr<TSonucBilgisi> recordWhere(Database &db, const QString &workstation, const char *where,
+                                           const QVariant &key)
 {
     auto rec = std::make_unique<TSonucBilgisi>();
     rec->FBILGISAYARID = workstation;
     rec->FVersion = 3;
-    Statement st(db, "SELECT k.sirano, k.adi, k.mail, k.musteritipi, k.carino, k.aktif, k.versiyon, "
-                     "COALESCE(c.cariadi, ''), COALESCE(c.carikod, ''), COALESCE(sp.saticino, 0), COALESCE(sp.adi, ''), "
-                     "COALESCE(sp.telefon, ''), COALESCE(sp.mail, '') FROM istasyon i JOIN kullanici k ON k.sirano = i.kullanici "
-                     "LEFT JOIN cari c ON c.carino = k.carino "
-                     "LEFT JOIN satici sp ON sp.saticino = CASE WHEN k.carino > 0 THEN c.saticino ELSE k.saticino END "
-                     "WHERE i.bilgisayarid = ?");
-    st.bind(1, workstation);
+    const std::string sql = std::string("SELECT k.sirano, k.adi, k.mail, k.musteritipi, k.carino, k.aktif, k.versiyon, "
+                                        "COALESCE(c.cariadi, ''), COALESCE(c.carikod, ''), COALESCE(sp.saticino, 0), COALESCE(sp.adi, ''), "
+                                        "COALESCE(sp.telefon, ''), COALESCE(sp.mail, '') FROM kullanici k "
+                                        "LEFT JOIN cari c ON c.carino = k.carino "
+                                        "LEFT JOIN satici sp ON sp.saticino = CASE WHEN k.carino > 0 THEN c.saticino ELSE k.saticino END "
+                                        "WHERE ") + where;
+    Statement st(db, sql.c_str());
+    if (key.typeId() == QMetaType::QString)
+        st.bind(1, key.toString());
+    else
+        st.bind(1, key.toLongLong());
     if (st.step()) {
         rec->FVarmi = true;
         rec->FSirano = st.int32(0);
@@ -36,6 +45,18 @@ std::unique_ptr<TSonucBilgisi> sessionRecord(Database &db, const QString &workst
         rec->FSaticiMail = st.text(12);
     }
     return rec;
+}
+
+} // namespace
+
+std::unique_ptr<TSonucBilgisi> sessionRecord(Database &db, const QString &workstation)
+{
+    return recordWhere(db, workstation, "k.sirano = (SELECT kullanici FROM istasyon WHERE bilgisayarid = ?)", workstation);
+}
+
+std::unique_ptr<TSonucBilgisi> accountRecord(Database &db, qint32 sirano, const QString &workstation)
+{
+    return recordWhere(db, workstation, "k.sirano = ?", qint64(sirano));
 }
 
 double customerBalance(Database &db, qint32 carino)

@@ -13,6 +13,8 @@ class Database;
 // The session record of the account registered for a workstation: the account, its customer and
 // salesperson, no password. Varmi false and Version 3 for an unknown workstation.
 std::unique_ptr<TSonucBilgisi> sessionRecord(Database &db, const QString &workstation);
+// The same for account `sirano`, signed in at `workstation` (the browser portal's "WEB").
+std::unique_ptr<TSonucBilgisi> accountRecord(Database &db, qint32 sirano, const QString &workstation);
 
 // Balance of a customer's account: debits less credits (positive: the customer owes).
 double customerBalance(Database &db, qint32 carino);

@@ -122,8 +122,8 @@ void fillDemoAccounts(Database &db)
         }
     }
     {
-        Statement st(db, "INSERT INTO kullanici (adi, sifre, mail, musteritipi, carino, saticino, aktif, versiyon) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        Statement st(db, "INSERT INTO kullanici (adi, sifre, mail, musteritipi, carino, saticino, aktif, versiyon, webgiris) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)");
         Statement ws(db, "INSERT INTO istasyon (bilgisayarid, kullanici, kayittarihi) VALUES (?, ?, ?)");
         // Only hashes are stored; the handful of slow hashes runs on two threads.
         const auto accounts = demoAccounts();

@@ -62,4 +62,12 @@ bool registerWorkstation(Database &db, const QString &workstationId, const QStri
     return true;
 }
 
+bool setWebAccess(Database &db, const QString &userName, bool on)
+{
+    Statement st(db, "UPDATE kullanici SET webgiris = ? WHERE adi = ?");
+    st.bind(1, on ? 1 : 0).bind(2, userName);
+    st.run();
+    return db.changes() > 0;
+}
+
 } // namespace telmora::server

@@ -53,5 +53,7 @@ bool hasStock(Database &db);
 
 // Registers (or moves) a workstation ID to the account with the user name; false for an unknown user.
 bool registerWorkstation(Database &db, const QString &workstationId, const QString &userName);
+// Turns the account's sign-in from a browser on or off; false when there is no such account.
+bool setWebAccess(Database &db, const QString &userName, bool on);
 
 } // namespace telmora::server

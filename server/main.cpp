@@ -5,6 +5,7 @@
 #include "methodserver.h"
 #include "outbox.h"
 #include "passwords.h"
+#include "portal.h"
 #include "schema.h"
 #include "sessions.h"
 #include "signin.h"
@@ -23,6 +24,7 @@
 #include <arpa/inet.h>
 
 using namespace telmora::server;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -117,6 +119,14 @@ int main(int argc, char *argv[])
                                                      "failed sign-in limit) is the last one in X-Forwarded-For. May be repeated."),
                                       QStringLiteral("address"));
     const QCommandLineOption keyOpt(QStringLiteral("key"), QStringLiteral("The PEM private key of --cert."), QStringLiteral("file"));
+    const QCommandLineOption portalOpt(QStringLiteral("portal"),
+                                       QStringLiteral("Folder of the built browser portal served under /b2b/ (default: "
+                                                      "portal/ beside the program, or ../share/telmora-server/portal)."),
+                                       QStringLiteral("folder"));
+    const QCommandLineOption webAccessOpt(QStringLiteral("web-access"),
+                                          QStringLiteral("Turn sign-in from a browser on or off for --account, then exit."),
+                                          QStringLiteral("on|off"));
+    parser.addOptions({portalOpt, webAccessOpt});
     parser.addOptions({certOpt, keyOpt, setupOpt, dbOpt, demoOpt, scaleOpt, portOpt, webOpt, hostOpt, workersOpt, readTimeoutOpt,
                        requestTimeoutOpt, writeTimeoutOpt, keepAliveOpt, keepAliveMaxOpt, quietOpt, registerOpt, accountOpt, limitOpt,
                        windowOpt, smtpOpt, smtpIntervalOpt, mailFromOpt, mailToOpt, outboxOpt, proxyOpt});
@@ -217,6 +227,16 @@ int main(int argc, char *argv[])
             std::fputs(outboxListing(storage.db()).toUtf8().constData(), stdout);
             return 0;
         }
+        if (parser.isSet(webAccessOpt)) {
+            const QString value = parser.value(webAccessOpt).trimmed();
+            const QString user = parser.value(accountOpt).trimmed();
+            if ((value != u"on" && value != u"off") || user.isEmpty())
+                return fail(QStringLiteral("--web-access needs on or off and --account USERNAME"));
+            if (!storage.write([&](Database &db) { return setWebAccess(db, user, value == u"on"); }))
+                return fail(u"no account named " + user);
+            std::printf("web access %s for %s\n", qPrintable(value), qPrintable(user));
+            return 0;
+        }
         if (parser.isSet(registerOpt)) {
             const QString id = parser.value(registerOpt).trimmed();
             const QString user = parser.value(accountOpt).trimmed();
@@ -232,6 +252,17 @@ int main(int argc, char *argv[])
         Dispatcher dispatcher(storage, sessions);
         SignIn signIn(storage, sessions, limits);
         signIn.setSetup(remote::KurulumOzeti::hesapla(setup));
+        // Before the server, which serves it until it stops.
+        Portal portal(storage, sessions, dispatcher, limits);
+        {
+            QString error;
+            const QString folder = parser.isSet(portalOpt) ? parser.value(portalOpt) : Portal::defaultFolder();
+            if (!portal.loadFiles(folder, &error)) {
+                if (parser.isSet(portalOpt))
+                    return fail(u"--portal: "_s + error);
+                std::fprintf(stderr, "no browser portal: %s\n", qPrintable(error));
+            }
+        }
         MethodServer server(dispatcher, signIn, workers, !parser.isSet(quietOpt), timeouts);
         server.setTrustedProxies(trustedProxies);
         if (parser.isSet(certOpt)) {
@@ -239,6 +270,7 @@ int main(int argc, char *argv[])
             if (!server.setTls(parser.value(certOpt).toStdString(), parser.value(keyOpt).toStdString(), &error))
                 return fail(QString::fromStdString(error));
         }
+        server.setPortal(portal);
         if (!server.listen(host, port))
             return fail(QStringLiteral("cannot listen on %1:%2").arg(QString::fromStdString(host)).arg(port));
 
@@ -261,6 +293,8 @@ int main(int argc, char *argv[])
             outbox = std::make_unique<OutboxSender>(storage, smtp, std::chrono::seconds(smtpInterval));
         if (parser.isSet(certOpt))
             std::printf("methods over TLS\n");
+        if (portal.loaded())
+            std::printf("portal under /b2b/\n");
         std::printf("listening on %d\n", server.port());
         std::fflush(stdout);
 

@@ -1,6 +1,7 @@
 #include "methodserver.h"
 
 #include "dispatcher.h"
+#include "portal.h"
 #include "guardedhttpserver.h"
 #include "sessions.h"
 #include "signin.h"
@@ -181,6 +182,48 @@ bool MethodServer::setTls(const std::string &certFile, const std::string &keyFil
 void MethodServer::setTrustedProxies(std::vector<std::string> addresses)
 {
     d->trustedProxies = std::move(addresses);
+}
+
+void MethodServer::setPortal(Portal &portal)
+{
+    const bool tls = d->http.tls();
+    auto answer = [tls](httplib::Response &res, const Portal::Answer &a) {
+        for (const auto &[name, value] : Portal::securityHeaders())
+            res.set_header(name, value);
+        if (tls)
+            res.set_header("Strict-Transport-Security", "max-age=31536000");
+        res.set_header("Cache-Control", "no-cache");
+        if (!a.disposition.empty())
+            res.set_header("Content-Disposition", a.disposition);
+        res.status = a.status;
+        res.set_content(a.body.constData(), std::size_t(a.body.size()), a.contentType);
+    };
+    auto served = [this, answer](const char *name, auto &&work) {
+        return [this, answer, name, work](const httplib::Request &req, httplib::Response &res) {
+            QElapsedTimer timer;
+            timer.start();
+            const Portal::Answer a = work(req);
+            answer(res, a);
+            d->logLine(name, timer.elapsed(), a.log);
+        };
+    };
+    d->http.Get("/b2b", [answer](const httplib::Request &, httplib::Response &res) {
+        Portal::Answer a;
+        a.status = 301;
+        a.contentType = "text/plain; charset=utf-8";
+        answer(res, a);
+        res.set_header("Location", "/b2b/");
+    });
+    d->http.Get(R"(/b2b/(.*))", served("b2b", [&portal](const httplib::Request &req) { return portal.file(req.matches[1].str()); }));
+    d->http.Post("/b2b/api/giris", served("b2b/giris", [this, &portal](const httplib::Request &req) {
+        return portal.signIn(req.body, QString::fromStdString(clientAddress(req, d->trustedProxies)));
+    }));
+    d->http.Post("/b2b/api/sepettoplam", served("b2b/sepettoplam", [&portal](const httplib::Request &req) {
+        return portal.basketTotals(req.body, bearerToken(req.get_header_value("Authorization")));
+    }));
+    d->http.Post("/b2b/api/ekstrepdf", served("b2b/ekstrepdf", [&portal](const httplib::Request &req) {
+        return portal.statementPdf(req.body, bearerToken(req.get_header_value("Authorization")));
+    }));
 }
 
 bool MethodServer::listen(const std::string &host, int port)

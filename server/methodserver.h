@@ -9,6 +9,7 @@
 namespace telmora::server {
 
 class Dispatcher;
+class Portal;
 class SignIn;
 
 // How long a client may keep a worker or its connection (see GuardedHttpServer). A worker serves one
@@ -51,6 +52,8 @@ public:
     // in front) name the client in X-Forwarded-For: the address the balancer appended last is taken
     // instead of theirs. Before listen().
     void setTrustedProxies(std::vector<std::string> addresses);
+    // Serves the browser portal under /b2b/ on this port (portal.h). Before listen().
+    void setPortal(Portal &portal);
     bool listen(const std::string &host, int port); // port 0 picks a free port
     int port() const;
     void stop();

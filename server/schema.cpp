@@ -124,7 +124,8 @@ CREATE TABLE IF NOT EXISTS kullanici (
   carino      INTEGER NOT NULL DEFAULT 0,
   saticino    INTEGER REFERENCES satici(saticino),
   aktif       INTEGER NOT NULL DEFAULT 1,
-  versiyon    INTEGER NOT NULL DEFAULT 3
+  versiyon    INTEGER NOT NULL DEFAULT 3,
+  webgiris    INTEGER NOT NULL DEFAULT 0   -- 1: may sign in from a browser (the portal)
 );
 
 CREATE TABLE IF NOT EXISTS istasyon (
@@ -361,14 +362,35 @@ std::string postgreSqlSchema()
     return "BEGIN; SELECT pg_advisory_xact_lock(72616); CREATE EXTENSION IF NOT EXISTS pg_trgm;\n" + s + "\nCOMMIT;";
 }
 
+// Columns added after databases were in use: added to a database that lacks them.
+static void addLaterColumns(Database &db)
+{
+    bool has = false;
+    {
+        Statement st(db, db.isPostgreSql() ? "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                                             "AND table_name = 'kullanici' AND column_name = 'webgiris'"
+                                           : "SELECT 1 FROM pragma_table_info('kullanici') WHERE name = 'webgiris'");
+        has = st.step();
+    }
+    if (has)
+        return;
+    if (db.isPostgreSql())
+        // Under the schema's lock: several servers may open an older database together.
+        db.execScript("BEGIN; SELECT pg_advisory_xact_lock(72616); "
+                      "ALTER TABLE kullanici ADD COLUMN IF NOT EXISTS webgiris BIGINT NOT NULL DEFAULT 0; COMMIT;");
+    else
+        db.execScript("ALTER TABLE kullanici ADD COLUMN webgiris INTEGER NOT NULL DEFAULT 0;");
+}
+
 void createSchema(Database &db)
 {
     if (db.isPostgreSql()) {
         static const std::string pg = postgreSqlSchema();
         db.execScript(pg.c_str());
-        return;
+    } else {
+        db.execScript(kSchema);
     }
-    db.execScript(kSchema);
+    addLaterColumns(db);
 }
 
 double dayNumberNow()
