@@ -2,7 +2,7 @@
 
 #include "account/siparisdipi.h"
 #include "account/siparisgridi.h"
-#include "core/toplamkurali.h"
+#include "remote/toplamkurali.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/grid/columnwidths.h"
 #include "platform/grid/gridexport.h"

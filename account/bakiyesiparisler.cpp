@@ -8,7 +8,7 @@
 #include "core/oturum.h"
 #include "core/sekmeyukleyici.h"
 #include "core/sunucuisi.h"
-#include "core/toplamkurali.h"
+#include "remote/toplamkurali.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/numberformat.h"
 #include "platform/grid/columnwidths.h"

@@ -1,6 +1,6 @@
 #include "account/ekstrekurallari.h"
 
-#include "core/yuvarla.h"
+#include "remote/yuvarla.h"
 #include "platform/dataset/clientdataset.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/toplamkurali.h"
+#include "remote/toplamkurali.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/toplamkurali.h"
+#include "remote/toplamkurali.h"
 
 #include <QList>
 #include <QLocale>
@@ -18,7 +18,7 @@ struct SepetToplamSatiri {
 
 using SepetToplamlari = Toplamlar;
 
-// The totals rule (core/toplamkurali.h) over the selected lines: only lines whose SEC is 1 count.
+// The totals rule (remote/toplamkurali.h) over the selected lines: only lines whose SEC is 1 count.
 SepetToplamlari SepetToplamHesapla(const QList<SepetToplamSatiri> &satirlar);
 
 // The same over the rows of the basket dataset (columns SEC, TUTAR, INDIRIMTUTAR).

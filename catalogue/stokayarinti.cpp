@@ -1,7 +1,7 @@
 #include "catalogue/stokayarinti.h"
 
 #include "core/mesajgoster.h"
-#include "core/yuvarla.h"
+#include "remote/yuvarla.h"
 #include "platform/widgets/moneyedit.h"
 #include "platform/widgets/picturebox.h"
 #include "platform/widgets/wholenumberspinbox.h"

@@ -1,6 +1,6 @@
 #include "catalogue/stokayarintifiyat.h"
 
-#include "core/yuvarla.h"
+#include "remote/yuvarla.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "catalogue/vitrin.h"
 
-#include "core/yuvarla.h"
+#include "remote/yuvarla.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/numberformat.h"
 #include "platform/widgets/gifanimator.h"

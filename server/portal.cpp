@@ -8,6 +8,7 @@
 #include "sessions.h"
 #include "storage.h"
 
+#include "remote/toplamkurali.h"
 #include "remote/wire.h"
 
 #include <QCoreApplication>
@@ -279,27 +280,26 @@ Portal::Answer Portal::basketTotals(std::string_view body, const QString &token)
     if (auto failed = callTable(m_dispatcher, "SepetVer2", carino, token, &table))
         return *failed;
     const int tutar = columnOf(table, "TUTAR"), indirim = columnOf(table, "INDIRIMTUTAR"), sec = columnOf(table, "SEC");
-    // The program's totals rule: sums rounded after each selected line, tax a flat 20 % of the net.
-    double gross = 0, discount = 0;
-    int lines = 0, selected = 0;
+    // The program's own totals rule over the selected lines.
+    QList<ToplamSatiri> secilenler;
+    int lines = 0;
     for (const QJsonValue &rowV : table.value(QLatin1String("rows")).toArray()) {
         const QJsonArray row = rowV.toArray();
         ++lines;
         if (sec < 0 || row.at(sec).toDouble() != 1)
             continue;
-        ++selected;
-        gross = roundCents(gross + (tutar >= 0 ? row.at(tutar).toDouble() : 0));
-        discount = roundCents(discount + (indirim >= 0 ? row.at(indirim).toDouble() : 0));
+        secilenler << ToplamSatiri{tutar >= 0 ? row.at(tutar).toVariant() : QVariant(),
+                                   indirim >= 0 ? row.at(indirim).toVariant() : QVariant()};
     }
-    const double net = roundCents(gross - discount);
-    const double tax = roundCents(roundCents(net * 1.2) - net);
+    const Toplamlar t = ToplamHesapla(secilenler);
+    const int selected = int(secilenler.size());
     return json({{QStringLiteral("satir"), lines},
                  {QStringLiteral("secili"), selected},
-                 {QStringLiteral("aratoplam"), gross},
-                 {QStringLiteral("indirim"), discount},
-                 {QStringLiteral("net"), net},
-                 {QStringLiteral("vergi"), tax},
-                 {QStringLiteral("genel"), roundCents(net + tax)}});
+                 {QStringLiteral("aratoplam"), t.aratoplam},
+                 {QStringLiteral("indirim"), t.indirim},
+                 {QStringLiteral("net"), t.net},
+                 {QStringLiteral("vergi"), t.vergi},
+                 {QStringLiteral("genel"), t.genel}});
 }
 
 Portal::Answer Portal::statementPdf(std::string_view body, const QString &token)

@@ -8,7 +8,7 @@
 #include "account/tekrarsiparis.h"
 #include "account/tumsiparisler.h"
 #include "core/oturum.h"
-#include "core/toplamkurali.h"
+#include "remote/toplamkurali.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/moneyedit.h"

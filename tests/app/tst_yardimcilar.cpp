@@ -1,6 +1,6 @@
 #include "core/commatext.h"
 #include "core/hexcoz.h"
-#include "core/yuvarla.h"
+#include "remote/yuvarla.h"
 
 #include <QRandomGenerator>
 #include <QTest>

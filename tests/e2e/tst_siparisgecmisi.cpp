@@ -20,7 +20,7 @@
 #include "common/modaldialogs.h"
 #include "common/testserver.h"
 #include "common/xlsreadback.h"
-#include "core/toplamkurali.h"
+#include "remote/toplamkurali.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/moneyedit.h"

@@ -1,6 +1,6 @@
-#include "core/toplamkurali.h"
+#include "remote/toplamkurali.h"
 
-#include "core/yuvarla.h"
+#include "remote/yuvarla.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/numberformat.h"
 

@@ -1,4 +1,4 @@
-#include "core/yuvarla.h"
+#include "remote/yuvarla.h"
 
 #include "platform/dataset/numberformat.h"
 
