@@ -39,6 +39,11 @@ int Database::changes() const
     return m_conn->changes();
 }
 
+quint64 Database::roundTrips() const
+{
+    return m_conn->roundTrips();
+}
+
 std::unique_ptr<StatementBackend> Database::takePrepared(std::string_view sql)
 {
     const auto it = m_prepared.find(sql);

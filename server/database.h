@@ -73,6 +73,9 @@ public:
     virtual void begin() = 0;   // a write transaction (see Transaction)
     virtual void commit() = 0;
     virtual void closing() {}   // the connection is about to go, its statements first
+    // Exchanges with the database server so far (PostgreSQL: each request answered over the
+    // network; SQLite: each statement run, the nearest thing it has).
+    virtual quint64 roundTrips() const = 0;
 };
 
 // One connection to the server's database: a SQLite file or a PostgreSQL database, by location.
@@ -94,6 +97,7 @@ public:
     void execScript(const char *sql);
     qint64 lastInsertId() const;
     int changes() const;
+    quint64 roundTrips() const;
 
 private:
     friend class Statement;
@@ -161,9 +165,11 @@ private:
     std::unique_ptr<StatementBackend> m_impl;
 };
 
-// A write transaction; rolled back when left without commit(). It takes the database's write lock
-// at the start (SQLite: BEGIN IMMEDIATE; PostgreSQL: one transaction-level advisory lock shared by
-// every server on the database), so two writers never both read and then collide on their writes.
+// A write transaction; rolled back when left without commit(). SQLite: BEGIN IMMEDIATE, the one
+// writer's lock, so two writers never both read and then collide on their writes. PostgreSQL: READ
+// COMMITTED with no lock of its own: each statement locks the rows it changes, so writers of
+// different customers never wait for each other; the writes are written so that every change that
+// must see a consistent state is one statement (see docs/server.md, "Storage").
 class Transaction
 {
 public:

@@ -245,7 +245,7 @@ int main(int argc, char *argv[])
         std::unique_ptr<WebSide> web;
         if (webPort >= 0) {
             web = std::make_unique<WebSide>([&storage](const QString &subject, const QString &body) {
-                storage.write([&](Database &db) {
+                storage.writeOne([&](Database &db) {
                     Statement st(db, "INSERT INTO giden (tarih, konu, govde) VALUES (?, ?, ?)");
                     st.bindAll(dayNumberNow(), subject, body);
                     st.run();

@@ -280,7 +280,7 @@ void AramaGonderAl(ServerContext &ctx, Call<Method::AramaGonderAl> &call)
     const TSonucBilgisi &s = call.session("b");
     const QString text = call.text("kod").left(200);
     const qint32 count = call.int32("Adet");
-    ctx.storage.write([&](Database &db) {
+    ctx.storage.writeOne([&](Database &db) {
         Statement st(db, "INSERT INTO arama_log (tarih, kullanici, kod, adet) VALUES (?, ?, ?, ?)");
         st.bindAll(dayNumberNow(), s.FSirano, text, count);
         st.run();

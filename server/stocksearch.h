@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace telmora::server {
@@ -61,6 +62,13 @@ struct StockRow {
 // Rows of the given stocks in the given order (unknown numbers are skipped).
 std::vector<StockRow> loadStock(Database &db, const std::vector<qint32> &ids, const CustomerTerms &terms,
                                 const StockFilter &filter = {});
+// A customer's terms and the rows of the given stocks at its prices, read in one statement.
+struct CustomerStock {
+    CustomerTerms terms;
+    std::vector<StockRow> rows;   // in the given order, unknown numbers skipped
+};
+// Nothing when the customer does not exist.
+std::optional<CustomerStock> loadCustomerStock(Database &db, qint32 carino, int customerType, const std::vector<qint32> &ids);
 // Rows of a where-clause over stok (aliased s), e.g. "s.yeni <> 0".
 std::vector<StockRow> loadStockWhere(Database &db, const char *where, const CustomerTerms &terms, int limit);
 

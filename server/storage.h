@@ -27,32 +27,52 @@ public:
 
     // Runs `work` in a write transaction on this thread's connection (see Transaction). A busy
     // database (SQLite: another writer past the busy timeout; PostgreSQL: a deadlock or a
-    // serialization failure) runs it again, a few times, before the error goes up.
+    // serialization failure) runs it again, a few times, before the error goes up; the caller
+    // never sees the conflict.
     template <typename F>
     auto write(F &&work) -> decltype(work(std::declval<Database &>()))
     {
-        for (int attempt = 0;; ++attempt) {
-            try {
-                Database &d = db();
-                Transaction tx(d);
-                if constexpr (std::is_void_v<decltype(work(d))>) {
-                    work(d);
-                    tx.commit();
-                    return;
-                } else {
-                    auto result = work(d);
-                    tx.commit();
-                    return result;
-                }
-            } catch (const SqlError &e) {
-                if (!e.isBusy() || attempt >= 4)
-                    throw;
-            }
-        }
+        return retried([&](Database &d) { return inTransaction(d, work); });
+    }
+
+    // For `work` whose change is one statement (reads may come before it): on PostgreSQL that
+    // statement is its own transaction, so the change costs no BEGIN and COMMIT round trips; on
+    // SQLite it runs as write() does, under the one writer's lock. Retried as write() is.
+    template <typename F>
+    auto writeOne(F &&work) -> decltype(work(std::declval<Database &>()))
+    {
+        return retried([&](Database &d) { return d.isPostgreSql() ? work(d) : inTransaction(d, work); });
     }
 
 private:
     Database &open();
+
+    template <typename F>
+    static auto inTransaction(Database &d, F &work) -> decltype(work(d))
+    {
+        Transaction tx(d);
+        if constexpr (std::is_void_v<decltype(work(d))>) {
+            work(d);
+            tx.commit();
+        } else {
+            auto result = work(d);
+            tx.commit();
+            return result;
+        }
+    }
+
+    template <typename F>
+    auto retried(F &&attempt) -> decltype(attempt(std::declval<Database &>()))
+    {
+        for (int n = 0;; ++n) {
+            try {
+                return attempt(db());
+            } catch (const SqlError &e) {
+                if (!e.isBusy() || n >= 4)
+                    throw;
+            }
+        }
+    }
 
     QString m_path;
     const quint64 m_serial;   // tells this storage from an earlier one at the same address
