@@ -226,6 +226,34 @@ public:
         if (!m_unsyncedKeys.empty() && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
             syncKeys();
     }
+    void copyIn(const std::string &target, const std::string &rows) override
+    {
+        const std::string sql = "COPY " + target + " FROM STDIN";
+        PGresult *start = exchange(PQexec(m_conn, sql.c_str()));
+        if (!start || PQresultStatus(start) != PGRES_COPY_IN) {
+            check(start, "copy");
+            throw SqlError("copy: the server did not take rows", 0, false, "08P01");
+        }
+        PQclear(start);
+        // Sent in pieces below libpq's int sizes; blocking, so each piece is queued whole.
+        constexpr std::size_t piece = std::size_t(1) << 20;
+        bool sent = true;
+        for (std::size_t at = 0; sent && at < rows.size(); at += piece)
+            sent = PQputCopyData(m_conn, rows.data() + at, int(std::min(piece, rows.size() - at))) == 1;
+        if (PQputCopyEnd(m_conn, sent ? nullptr : "not sent whole") != 1)
+            sent = false;
+        PGresult *end = PQgetResult(m_conn);
+        while (PGresult *more = PQgetResult(m_conn))
+            PQclear(more);
+        check(end, "copy");
+        if (!sent)
+            throw SqlError("copy: " + withoutTrailingBlanks(PQerrorMessage(m_conn)), 0, false, "08006");
+        // The rows carry their keys: the table's sequence moves past them before the commit.
+        const std::string table = lowered(target.substr(0, target.find(' ')));
+        m_unsyncedKeys.insert(table);
+        if (PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+            syncKeys();
+    }
     qint64 lastInsertId() override { return m_lastId; }
     int changes() const override { return m_changes; }
     // No lock of the database's own: each statement locks the rows it changes, and under READ
