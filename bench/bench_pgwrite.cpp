@@ -17,6 +17,7 @@
 #include <httplib.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QUrl>
 #include <QUrlQuery>
@@ -209,6 +210,30 @@ void prepare(Database &db, int customers)
     tx.commit();
 }
 
+// CPU time a process used so far, in milliseconds (utime + stime of /proc/PID/stat); 0 when gone.
+double cpuMs(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = f.readAll();
+    // The fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// CPU time of the database's client backends (this machine's PostgreSQL), in milliseconds.
+double databaseCpuMs(Database &db)
+{
+    Statement st(db, "SELECT pid FROM pg_stat_activity WHERE backend_type = 'client backend'");
+    double sum = 0;
+    while (st.step())
+        sum += cpuMs(st.int64(0));
+    return sum;
+}
+
 struct RunResult {
     int customers = 0;
     qint64 adds = 0, failures = 0;
@@ -325,13 +350,18 @@ int main(int argc, char **argv)
         storage.db().execScript("DELETE FROM sepet WHERE carino > 9000");
         run(port, tokens, customers, 1);   // connections opened, statements prepared
         storage.db().execScript("DELETE FROM sepet WHERE carino > 9000");
+        const double server0 = cpuMs(server.processId()), db0 = databaseCpuMs(storage.db());
         const RunResult r = run(port, tokens, customers, seconds);
+        const double serverCpu = cpuMs(server.processId()) - server0, dbCpu = databaseCpuMs(storage.db()) - db0;
         const double rate = double(r.adds) / r.seconds;
         if (customers == 1)
             single = rate;
         std::printf("%-10d %10lld %10.1f %10.2f %10.2f %10lld", customers, r.adds, rate, r.p50, r.p95, r.failures);
         if (customers > 1 && single > 0)
             std::printf("   %.2fx one customer", rate / single);
+        if (r.adds > 0)
+            std::printf("\n%10s CPU per add: server %.3f ms, database %.3f ms", "", serverCpu / double(r.adds),
+                        dbCpu / double(r.adds));
         std::printf("\n");
         std::fflush(stdout);
     }

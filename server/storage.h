@@ -17,13 +17,19 @@ namespace telmora::server {
 class Storage
 {
 public:
-    explicit Storage(const QString &path);
+    // `readPath`, when given, is a streaming replica of `path` (PostgreSQL) for pure reads.
+    explicit Storage(const QString &path, const QString &readPath = {});
     ~Storage();
     Storage(const Storage &) = delete;
     Storage &operator=(const Storage &) = delete;
 
     const QString &path() const { return m_path; } // a SQLite file or a PostgreSQL URI
     Database &db();   // the calling thread's connection, opened on first use
+    // The calling thread's connection for reads that need not see this instant's writes (searches,
+    // the catalogue's lists and pictures): the replica when one is given, else db(). Anything a
+    // caller has just changed, or must decide a write on, is read through db().
+    Database &readDb();
+    bool hasReplica() const { return !m_readPath.isEmpty(); }
 
     // Runs `work` in a write transaction on this thread's connection (see Transaction). A busy
     // database (SQLite: another writer past the busy timeout; PostgreSQL: a deadlock or a
@@ -45,7 +51,6 @@ public:
     }
 
 private:
-    Database &open();
 
     template <typename F>
     static auto inTransaction(Database &d, F &work) -> decltype(work(d))
@@ -74,10 +79,14 @@ private:
         }
     }
 
+    Database &open(std::unordered_map<std::thread::id, std::unique_ptr<Database>> &connections, const QString &path);
+
     QString m_path;
+    QString m_readPath;
     const quint64 m_serial;   // tells this storage from an earlier one at the same address
     std::mutex m_mutex;
     std::unordered_map<std::thread::id, std::unique_ptr<Database>> m_connections;
+    std::unordered_map<std::thread::id, std::unique_ptr<Database>> m_readConnections;
 };
 
 } // namespace telmora::server
