@@ -28,6 +28,7 @@ const char kFixture[] =
     "INSERT INTO stok (stokno, kod, adi, listefiyat, isk1, durum) VALUES (1, 'K1', 'FREN BALATASI', 100, 5, 1), "
     "(2, 'K2', 'DEBRIYAJ SETI', 250, 0, 1), (3, 'K3', 'YAG FILTRESI', 40, 0, 1), (4, 'K4', 'SILECEK', 30, 0, 0), "
     "(5, 'K5', 'ESKI PARCA', 0, 0, 1);"
+    "INSERT INTO stok_kod (anahtar, stokno) VALUES ('K1', 1), ('K2', 2), ('K3', 3), ('K4', 4), ('K5', 5);"
     "INSERT INTO teslim (id, adi) VALUES (1, 'ADRESE');"
     "INSERT INTO kargotur (id, adi) VALUES (1, 'ALICI ODEMELI');"
     "INSERT INTO kargofirma (sirano, kargotur, adi) VALUES (1, 1, 'FIRMA');"
@@ -138,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(remove <= 3);
         QVERIFY(reorder <= 5);    // the order's owner, its lines, the stocks at today's prices, one upsert
         QVERIFY(basket <= 2);
-        QVERIFY(search <= 5);     // exact codes, code prefixes, name words and the rows: four queries
+        QVERIFY(search <= 6);     // exact codes, code prefixes, name words, the customer, the rows
     }
 
     // Balance changes of one line from several threads: the stock's received total ends as far
@@ -166,6 +167,37 @@ private Q_SLOTS:
         QCOMPARE(failures.load(), 0);
         const double kalan = real("SELECT kalan FROM siparissatir WHERE sirano = 1");
         QCOMPARE(real("SELECT alinansiparis FROM stok WHERE stokno = 1"), 10 + (kalan - 10));
+    }
+
+    // With a read replica the searches read it and the basket the primary: here the "replica" is a
+    // second database whose stock 2 has another name, so the answer tells where each read went.
+    void readReplica_searchesReadItBasketReadsPrimary()
+    {
+        const QString replica = testDatabase(m_dir.filePath(QStringLiteral("replika%1.db").arg(++m_databases)));
+        {
+            Storage copy(replica);
+            copy.db().execScript(kFixture);
+            copy.db().execScript("UPDATE stok SET adi = 'REPLIKADAKI AD' WHERE stokno = 2");
+        }
+        const QString primary = m_storage->path();
+        m_dispatcher.reset();
+        m_sessions.reset();
+        m_storage.reset();
+        m_storage = std::make_unique<Storage>(primary, replica);
+        m_sessions = std::make_unique<Sessions>(*m_storage);
+        m_dispatcher = std::make_unique<Dispatcher>(*m_storage, *m_sessions);
+        QVERIFY(m_storage->hasReplica());
+        QVERIFY(&m_storage->readDb() != &m_storage->db());
+
+        const QJsonObject s = sessionJson(1, 3, 1);
+        const Dispatcher::Reply found = call(m_customer, "StokAraGetir", {QStringLiteral("K2"), s});
+        QCOMPARE(found.status, 200);
+        QVERIFY2(found.body.contains("REPLIKADAKI AD"), found.body.constData());
+        QCOMPARE(returned(call(m_customer, "SepetEkle2", {s, 1, 2, QString(), QString(), 2.0, 20, 0, 0, 0, 0, 0, 0, 0})).toInt(), 1);
+        const Dispatcher::Reply basket = call(m_customer, "SepetVer2", {1});
+        QCOMPARE(basket.status, 200);
+        QVERIFY2(basket.body.contains("DEBRIYAJ SETI"), basket.body.constData());
+        QCOMPARE(one("SELECT COUNT(*) FROM sepet WHERE carino = 1"), qint64(1));
     }
 
     void quickOrder_mergesRepeatsAndRefusesWholeList()
