@@ -9,6 +9,8 @@
 //   TELMORA_BENCH_DELAY   milliseconds each way (2)
 //   TELMORA_BENCH_SECONDS seconds per run (10)
 //   TELMORA_BENCH_CUSTOMERS the runs, comma-separated (1,8)
+//   TELMORA_BENCH_CALL    add (default) or search: name-word searches of the demo catalogue instead,
+//                         for their CPU per call (run it on a database with the demo data)
 
 #include "server/database.h"
 #include "server/sessions.h"
@@ -240,8 +242,12 @@ struct RunResult {
     double seconds = 0, p50 = 0, p95 = 0;
 };
 
+bool g_search = false;
+
 RunResult run(int port, const std::vector<QString> &tokens, int customers, int seconds)
 {
+    static const char *const texts[] = {"FREN BALATASI DOBLO", "YAG FILTRESI", "AMORTISOR CLIO", "BUJI", "DEBRIYAJ SETI FOCUS",
+                                        "SILECEK", "TRIGER KAYISI", "RADYATOR LINEA"};
     std::atomic<bool> stop{false};
     std::atomic<qint64> failures{0};
     std::vector<std::vector<double>> latencies{std::size_t(customers)};
@@ -258,12 +264,14 @@ RunResult run(int port, const std::vector<QString> &tokens, int customers, int s
                                         + R"(,"FMusteriTipi":3,"FVarmi":true}})";
             for (int i = 0; !stop.load(std::memory_order_relaxed); ++i) {
                 const int stokno = 900001 + (c * 211 + i) % 2000;
-                const std::string body = R"({"_parameters":[)" + session + "," + std::to_string(carino) + "," + std::to_string(stokno)
-                                         + R"(,"","",1,20,0,0,0,0,0,0,0]})";
+                const std::string body = g_search ? R"({"_parameters":[")" + std::string(texts[(c + i) % 8]) + R"(",)" + session + "]}"
+                                                  : R"({"_parameters":[)" + session + "," + std::to_string(carino) + ","
+                                                        + std::to_string(stokno) + R"(,"","",1,20,0,0,0,0,0,0,0]})";
                 const Clock::time_point t0 = Clock::now();
-                const auto res = cli.Post("/datasnap/rest/TServerMethods1/SepetEkle2", auth, body, "application/json");
+                const auto res = cli.Post(g_search ? "/datasnap/rest/TServerMethods1/StokAraGetir" : "/datasnap/rest/TServerMethods1/SepetEkle2",
+                                          auth, body, "application/json");
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-                if (!res || res->status != 200 || res->body.find(",1]}") == std::string::npos) {
+                if (!res || res->status != 200 || (!g_search && res->body.find(",1]}") == std::string::npos)) {
                     if (failures++ == 0)
                         std::fprintf(stderr, "add failed: %d %s\n", res ? res->status : 0, res ? res->body.c_str() : "");
                 }
@@ -304,6 +312,7 @@ int main(int argc, char **argv)
     }
     const int delayMs = envInt("TELMORA_BENCH_DELAY", 2);
     const int seconds = envInt("TELMORA_BENCH_SECONDS", 10);
+    g_search = qgetenv("TELMORA_BENCH_CALL") == "search";
     QList<int> runs;
     for (const QString &n : QString::fromLocal8Bit(qgetenv("TELMORA_BENCH_CUSTOMERS")).split(u',', Qt::SkipEmptyParts))
         runs << n.toInt();
@@ -344,7 +353,8 @@ int main(int argc, char **argv)
     }
 
     std::printf("database %d ms away each way; %d s per run\n", delayMs, seconds);
-    std::printf("%-10s %10s %10s %10s %10s %10s\n", "customers", "adds", "adds/s", "p50 ms", "p95 ms", "failed");
+    const char *what = g_search ? "searches" : "adds";
+    std::printf("%-10s %10s %9s/s %10s %10s %10s\n", "customers", what, what, "p50 ms", "p95 ms", "failed");
     double single = 0;
     for (int customers : runs) {
         storage.db().execScript("DELETE FROM sepet WHERE carino > 9000");
@@ -360,7 +370,7 @@ int main(int argc, char **argv)
         if (customers > 1 && single > 0)
             std::printf("   %.2fx one customer", rate / single);
         if (r.adds > 0)
-            std::printf("\n%10s CPU per add: server %.3f ms, database %.3f ms", "", serverCpu / double(r.adds),
+            std::printf("\n%10s CPU per call: server %.3f ms, database %.3f ms", "", serverCpu / double(r.adds),
                         dbCpu / double(r.adds));
         std::printf("\n");
         std::fflush(stdout);
