@@ -311,45 +311,24 @@ void SiparisiTekrarla(ServerContext &ctx, Call<Method::SiparisiTekrarla> &call)
         skipped.clear();
         if (s.FCARINO <= 0 || idno <= 0)
             return 0;
-        struct OrderLineIn {
-            qint32 stokno;
-            double miktar;
-            QString kod, adi;
-        };
-        std::vector<OrderLineIn> ordered;
-        std::vector<qint32> ids;
-        {
-            Statement lines(db, "SELECT l.stokno, l.miktar, COALESCE(st.kod, ''), COALESCE(st.adi, '') FROM siparissatir l "
-                                "JOIN siparis o ON o.idno = l.idno LEFT JOIN stok st ON st.stokno = l.stokno "
-                                "WHERE l.idno = ?1 AND o.carino = ?2 ORDER BY l.sirano");
-            lines.bindAll(idno, s.FCARINO);
-            while (lines.step()) {
-                ordered.push_back({lines.int32(0), lines.real(1), lines.text(2), lines.text(3)});
-                ids.push_back(ordered.back().stokno);
-            }
-        }
-        const std::optional<CustomerStock> cs = loadCustomerStock(db, s.FCARINO, s.FMusteriTipi, ids);
-        if (!cs)
+        const std::optional<CustomerOrderStock> order = loadOrderStock(db, s.FCARINO, s.FMusteriTipi, idno);
+        if (!order)
             return 0;
-        std::unordered_map<qint32, const StockRow *> byNo;
-        for (const StockRow &r : cs->rows)
-            byNo.emplace(r.stokno, &r);
         std::vector<qint32> named;
         std::vector<NewLine> put;
-        for (const OrderLineIn &l : ordered) {
+        for (const OrderedStock &l : order->lines) {
             if (l.miktar <= 0)
                 continue;
-            const auto it = byNo.find(l.stokno);
-            const bool gone = it == byNo.end() || it->second->price.net <= 0;
-            if (gone || it->second->durum == 0) {
+            const bool gone = !l.row || l.row->price.net <= 0;
+            if (gone || l.row->durum == 0) {
                 if (std::find(named.begin(), named.end(), l.stokno) == named.end()) {
                     named.push_back(l.stokno);
-                    skipped << l.kod + u" - " + l.adi
+                    skipped << (l.row ? l.row->kod : QString()) + u" - " + (l.row ? l.row->adi : QString())
                                    + (gone ? QStringLiteral(" (satıştan kalktı)") : QStringLiteral(" (stokta yok)"));
                 }
                 continue;
             }
-            put.push_back({it->second, std::min(l.miktar, maxQuantity)});
+            put.push_back({&*l.row, std::min(l.miktar, maxQuantity)});
         }
         putLines(db, s.FCARINO, put, s.FSirano);
         return qint64(put.size());

@@ -349,6 +349,31 @@ std::optional<CustomerStock> loadCustomerStock(Database &db, qint32 carino, int 
     return out;
 }
 
+std::optional<CustomerOrderStock> loadOrderStock(Database &db, qint32 carino, int customerType, qint32 idno)
+{
+    Statement st(db, TM_STOCK_COLUMNS ", c.indirim, c.kampanya, l.stokno, l.miktar FROM cari c LEFT JOIN "
+                     "(siparissatir l JOIN siparis o ON o.idno = l.idno LEFT JOIN stok s ON s.stokno = l.stokno) "
+                     "ON l.idno = ?2 AND o.carino = c.carino WHERE c.carino = ?1 ORDER BY l.sirano");
+    st.bind(1, carino);
+    st.bind(2, idno);
+    if (!st.step())
+        return std::nullopt;
+    CustomerOrderStock out;
+    out.terms.rate = st.real(kStockColumnCount);
+    out.terms.campaigns = customerType != 4 && st.int64(kStockColumnCount + 1) != 0;
+    do {
+        if (st.isNull(kStockColumnCount + 2))
+            continue;
+        OrderedStock line;
+        line.stokno = st.int32(kStockColumnCount + 2);
+        line.miktar = st.real(kStockColumnCount + 3);
+        if (!st.isNull(0))
+            line.row = readRow(st, out.terms);
+        out.lines.push_back(std::move(line));
+    } while (st.step());
+    return out;
+}
+
 std::vector<StockRow> loadStockWhere(Database &db, const char *where, const CustomerTerms &terms, int limit)
 {
     std::vector<StockRow> rows;

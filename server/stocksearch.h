@@ -69,6 +69,19 @@ struct CustomerStock {
 };
 // Nothing when the customer does not exist.
 std::optional<CustomerStock> loadCustomerStock(Database &db, qint32 carino, int customerType, const std::vector<qint32> &ids);
+// The lines of order `idno` of customer `carino`, each with its stock at the customer's prices
+// (none when the stock is gone from the catalogue), and the customer's terms, in one statement.
+struct OrderedStock {
+    qint32 stokno = 0;
+    double miktar = 0;
+    std::optional<StockRow> row;
+};
+struct CustomerOrderStock {
+    CustomerTerms terms;
+    std::vector<OrderedStock> lines;   // in the order's line order; none when the order is not the customer's
+};
+// Nothing when the customer does not exist.
+std::optional<CustomerOrderStock> loadOrderStock(Database &db, qint32 carino, int customerType, qint32 idno);
 // Rows of a where-clause over stok (aliased s), e.g. "s.yeni <> 0".
 std::vector<StockRow> loadStockWhere(Database &db, const char *where, const CustomerTerms &terms, int limit);
 

@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(balance <= 3);
         QVERIFY(order <= 3);
         QVERIFY(remove <= 3);
-        QVERIFY(reorder <= 5);    // the order's owner, its lines, the stocks at today's prices, one upsert
+X
         QVERIFY(basket <= 2);
         QVERIFY(search <= 6);     // exact codes, code prefixes, name words, the customer, the rows
     }
