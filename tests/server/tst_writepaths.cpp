@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(balance <= 3);
         QVERIFY(order <= 3);
         QVERIFY(remove <= 3);
-X
+        QVERIFY(reorder <= 4);    // the order's owner, its lines with their stocks, one upsert
         QVERIFY(basket <= 2);
         QVERIFY(search <= 6);     // exact codes, code prefixes, name words, the customer, the rows
     }
