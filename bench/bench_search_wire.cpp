@@ -4,7 +4,8 @@
 // p50/p95/p99 of the wall time per call, per kind of text. Then, side by side in one process, the
 // name search through the index against the same search as a LIKE scan over the names.
 //
-//   TELMORA_BENCH_DB     database file, kept and reused between runs (default in the temp folder)
+//   TELMORA_BENCH_DB     database file, kept and reused between runs (default in the temp folder), or
+//                        a PostgreSQL URI (the same 200 texts against PostgreSQL)
 //   TELMORA_BENCH_SCALE  catalogue multiplier for a new database (20,000 items each; default 50)
 //   BENCH_ROUNDS         times the list of 200 is sent (default 5)
 
@@ -236,6 +237,12 @@ int main(int argc, char **argv)
     // Side by side in this process: the index against a LIKE scan over the same name text, for the
     // stock numbers alone and for the whole answer (rows loaded, priced and written out).
     Database &db = storage.db();
+    if (db.isPostgreSql()) {
+        // This process's CPU time would not hold the database server's work.
+        std::printf("\n(the in-process comparison runs on SQLite only)\n");
+        server.stop();
+        return failed ? 1 : 0;
+    }
     const CustomerTerms terms = customerTerms(db, 1, 3);
     auto likeScan = [&](const QString &text) {
         // The trigram table's own text table: a LIKE on the trigram table itself would use its index.

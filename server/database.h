@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+#include <initializer_list>
 
 namespace telmora::server {
 
@@ -73,6 +75,11 @@ public:
     virtual void begin() = 0;   // a write transaction (see Transaction)
     virtual void commit() = 0;
     virtual void closing() {}   // the connection is about to go, its statements first
+    // Rows in COPY's text form for `target` ("table (col, ...)"); PostgreSQL only.
+    virtual void copyIn(const std::string &target, const std::string &rows);
+    // Exchanges with the database server so far (PostgreSQL: each request answered over the
+    // network; SQLite: each statement run, the nearest thing it has).
+    virtual quint64 roundTrips() const = 0;
 };
 
 // One connection to the server's database: a SQLite file or a PostgreSQL database, by location.
@@ -94,10 +101,12 @@ public:
     void execScript(const char *sql);
     qint64 lastInsertId() const;
     int changes() const;
+    quint64 roundTrips() const;
 
 private:
     friend class Statement;
     friend class Transaction;
+    friend class BulkInsert;
     // Prepared statements kept for reuse, one idle statement per SQL text (see Statement).
     std::unique_ptr<StatementBackend> takePrepared(std::string_view sql);
     void keepPrepared(std::unique_ptr<StatementBackend> stmt);
@@ -161,9 +170,11 @@ private:
     std::unique_ptr<StatementBackend> m_impl;
 };
 
-// A write transaction; rolled back when left without commit(). It takes the database's write lock
-// at the start (SQLite: BEGIN IMMEDIATE; PostgreSQL: one transaction-level advisory lock shared by
-// every server on the database), so two writers never both read and then collide on their writes.
+// A write transaction; rolled back when left without commit(). SQLite: BEGIN IMMEDIATE, the one
+// writer's lock, so two writers never both read and then collide on their writes. PostgreSQL: READ
+// COMMITTED with no lock of its own: each statement locks the rows it changes, so writers of
+// different customers never wait for each other; the writes are written so that every change that
+// must see a consistent state is one statement (see docs/server.md, "Storage").
 class Transaction
 {
 public:
@@ -176,6 +187,38 @@ public:
 private:
     Database &m_db;
     bool m_open = true;
+};
+
+// Rows for one table written in bulk: on PostgreSQL gathered in COPY's text form and sent as one
+// COPY per flush() (one request for thousands of rows instead of one each), on SQLite a prepared
+// INSERT per row. Values are bound by column from 1 as with Statement; row() ends a row. Rows
+// not flushed when it goes are dropped: call flush() (inside the caller's transaction).
+class BulkInsert
+{
+public:
+    BulkInsert(Database &db, const char *table, std::initializer_list<const char *> columns);
+
+    BulkInsert &bind(int index, qint64 value);
+    BulkInsert &bind(int index, int value) { return bind(index, qint64(value)); }
+    BulkInsert &bind(int index, double value);
+    BulkInsert &bind(int index, const char *utf8);
+    BulkInsert &bind(int index, const QString &value) { return bindText(index, value.toUtf8()); }
+    BulkInsert &bindText(int index, const QByteArray &utf8);
+    BulkInsert &bindBlob(int index, const QByteArray &value);
+    BulkInsert &bindNull(int index);
+    void row();
+    void flush();
+    std::size_t pendingBytes() const { return m_rows.size(); }
+
+private:
+    std::string &field(int index);
+
+    Database &m_db;
+    std::string m_target;
+    std::unique_ptr<Statement> m_insert;   // SQLite
+    std::vector<std::string> m_fields;     // PostgreSQL: the row's fields, escaped
+    std::vector<char> m_null;
+    std::string m_rows;
 };
 
 // Convenience: the first column of the first row as a number, or `fallback` without rows.

@@ -412,13 +412,13 @@ void fillDemoCatalogue(Database &db, int scale)
     else
         db.execScript("DROP INDEX IF EXISTS stok_ara_metin");
 
-    Statement ins(db, "INSERT INTO stok (stokno, kod, adi, digeradi, oem1, oem2, oem3, oem4, oemno, ureticikodu, "
-                      "finishkod, dpkod, pkod, ozelkod, barkodno, birim, departman, anagrup, altgrup, marka, model, "
-                      "durum, kalan, alinansiparis, verilensiparis, listefiyat, isk1, isk2, isk3, isk4, kdv, kampanya, "
-                      "kampfiyat, yeni, resimno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    Statement code(db, "INSERT INTO stok_kod (anahtar, stokno) VALUES (?, ?)");
-    Statement fts(db, "INSERT INTO stok_ara (rowid, metin) VALUES (?, ?)");
+    // PostgreSQL takes the rows by COPY, a batch at a time per table; SQLite by prepared inserts.
+    BulkInsert ins(db, "stok", {"stokno", "kod", "adi", "digeradi", "oem1", "oem2", "oem3", "oem4", "oemno", "ureticikodu",
+                                "finishkod", "dpkod", "pkod", "ozelkod", "barkodno", "birim", "departman", "anagrup", "altgrup",
+                                "marka", "model", "durum", "kalan", "alinansiparis", "verilensiparis", "listefiyat", "isk1",
+                                "isk2", "isk3", "isk4", "kdv", "kampanya", "kampfiyat", "yeni", "resimno"});
+    BulkInsert code(db, "stok_kod", {"anahtar", "stokno"});
+    BulkInsert fts(db, "stok_ara", {"rowid", "metin"});
 
     DemoItemQueue items(demoBaseItems * std::max(1, scale));
     for (std::vector<DemoItem> batch = items.next(); !batch.empty(); batch = items.next()) {
@@ -466,18 +466,18 @@ void fillDemoCatalogue(Database &db, int scale)
                 ins.bind(35, part.picture + 1);
             else
                 ins.bindNull(35);
-            ins.run();
-            ins.reset();
+            ins.row();
 
             for (int k = 0; k < item.keyCount; ++k) {
                 code.bindText(1, item.keys[k]).bind(2, stokno);
-                code.run();
-                code.reset();
+                code.row();
             }
             fts.bind(1, stokno).bindText(2, item.searchText);
-            fts.run();
-            fts.reset();
+            fts.row();
         }
+        ins.flush();
+        code.flush();
+        fts.flush();
     }
     if (sqlite)
         db.execScript("INSERT INTO stok_ara (stok_ara, rank) VALUES ('hashsize', 1048576)");

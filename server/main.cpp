@@ -61,6 +61,10 @@ int main(int argc, char *argv[])
                                    QStringLiteral("SQLite database file (created when missing), or a PostgreSQL database "
                                                   "as postgresql://user@host:port/dbname (schema created when empty)."),
                                    QStringLiteral("file|uri"));
+    const QCommandLineOption dbReadOpt(QStringLiteral("db-read"),
+                                       QStringLiteral("A streaming replica of the PostgreSQL --db for pure reads (searches, the "
+                                                      "catalogue's lists and pictures); writes and what must see them use --db."),
+                                       QStringLiteral("uri"));
     const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Fill demo data into an empty database."));
     const QCommandLineOption scaleOpt(QStringLiteral("scale"), QStringLiteral("Catalogue size multiplier for --demo (20,000 items each)."),
                                       QStringLiteral("n"), QStringLiteral("1"));
@@ -127,13 +131,16 @@ int main(int argc, char *argv[])
                                           QStringLiteral("Turn sign-in from a browser on or off for --account, then exit."),
                                           QStringLiteral("on|off"));
     parser.addOptions({portalOpt, webAccessOpt});
-    parser.addOptions({certOpt, keyOpt, setupOpt, dbOpt, demoOpt, scaleOpt, portOpt, webOpt, hostOpt, workersOpt, readTimeoutOpt,
+    parser.addOptions({certOpt, keyOpt, setupOpt, dbOpt, dbReadOpt, demoOpt, scaleOpt, portOpt, webOpt, hostOpt, workersOpt, readTimeoutOpt,
                        requestTimeoutOpt, writeTimeoutOpt, keepAliveOpt, keepAliveMaxOpt, quietOpt, registerOpt, accountOpt, limitOpt,
                        windowOpt, smtpOpt, smtpIntervalOpt, mailFromOpt, mailToOpt, outboxOpt, proxyOpt});
     parser.process(app);
 
     if (!parser.isSet(dbOpt))
         return fail(QStringLiteral("--db FILE or --db postgresql://... is required"));
+    if (parser.isSet(dbReadOpt)
+        && !(isPostgreSqlLocation(parser.value(dbOpt)) && isPostgreSqlLocation(parser.value(dbReadOpt))))
+        return fail(QStringLiteral("--db-read needs a PostgreSQL --db and a PostgreSQL replica (postgresql://...)"));
     bool ok = false;
     const int scale = parser.value(scaleOpt).toInt(&ok);
     if (!ok || scale < 1 || scale > 1000)
@@ -210,7 +217,7 @@ int main(int argc, char *argv[])
     }
 
     try {
-        Storage storage(parser.value(dbOpt));
+        Storage storage(parser.value(dbOpt), parser.value(dbReadOpt));
         if (parser.isSet(demoOpt)) {
             if (hasStock(storage.db())) {
                 std::fprintf(stderr, "demo data already present, not filled again\n");
@@ -277,7 +284,7 @@ int main(int argc, char *argv[])
         std::unique_ptr<WebSide> web;
         if (webPort >= 0) {
             web = std::make_unique<WebSide>([&storage](const QString &subject, const QString &body) {
-                storage.write([&](Database &db) {
+                storage.writeOne([&](Database &db) {
                     Statement st(db, "INSERT INTO giden (tarih, konu, govde) VALUES (?, ?, ?)");
                     st.bindAll(dayNumberNow(), subject, body);
                     st.run();

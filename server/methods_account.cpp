@@ -105,17 +105,38 @@ std::vector<OrderLine> oneOrder(Database &db, qint32 carino, qint32 idno)
     return orderLines(db, carino, idno, 0, false);
 }
 
-// Changes an outstanding balance of the session's customer in one transaction; 1 = done.
-template <typename F> qint64 changeBalance(ServerContext &ctx, const TSonucBilgisi &s, qint32 line, F &&change)
+// Changes an outstanding balance of the session's customer; 1 = done. `set` is the SET list of the
+// change over siparissatir, its own parameters from ?3 (bound by `bind`); the stock's received total
+// follows the change of the line's balance. On PostgreSQL one statement: the line is locked as it is
+// read (FOR UPDATE), so two changes of one line at once each add their own difference.
+template <typename B> qint64 changeBalance(ServerContext &ctx, const TSonucBilgisi &s, qint32 line, const char *set, B &&bind)
 {
-    return ctx.storage.write([&](Database &db) -> qint64 {
+    return ctx.storage.writeOne([&](Database &db) -> qint64 {
+        if (db.isPostgreSql()) {
+            Statement all(db, std::string("WITH cur AS (SELECT sirano, kalan AS eski, stokno FROM siparissatir "
+                                          "WHERE sirano = ?1 AND carino = ?2 FOR UPDATE), "
+                                          "up AS (UPDATE siparissatir SET ")
+                                  + set + " FROM cur WHERE siparissatir.sirano = cur.sirano "
+                                  "RETURNING siparissatir.kalan - cur.eski AS fark, cur.stokno), "
+                                  "st AS (UPDATE stok SET alinansiparis = CASE WHEN alinansiparis + up.fark > 0 "
+                                  "THEN alinansiparis + up.fark ELSE 0 END FROM up WHERE stok.stokno = up.stokno) "
+                                  "SELECT COUNT(*) FROM up");
+            all.bind(1, line).bind(2, s.FCARINO);
+            bind(all);
+            return all.step() && all.int64(0) > 0 ? 1 : 0;
+        }
         Statement cur(db, "SELECT kalan, stokno FROM siparissatir WHERE sirano = ? AND carino = ?");
         cur.bindAll(line, s.FCARINO);
         if (!cur.step())
             return 0;
         const double before = cur.real(0);
         const qint32 stokno = cur.int32(1);
-        change(db);
+        {
+            Statement change(db, std::string("UPDATE siparissatir SET ") + set + " WHERE sirano = ?1 AND carino = ?2");
+            change.bind(1, line).bind(2, s.FCARINO);
+            bind(change);
+            change.run();
+        }
         Statement after(db, "SELECT kalan FROM siparissatir WHERE sirano = ?");
         after.bind(1, line);
         after.step();
@@ -348,11 +369,7 @@ void BakiyeDuzenle(ServerContext &ctx, Call<Method::BakiyeDuzenle> &call)
 {
     const TSonucBilgisi &s = call.session("k");
     const qint32 line = call.int32("siparissirano");
-    call.setResult(changeBalance(ctx, s, line, [&](Database &db) {
-        Statement st(db, "UPDATE siparissatir SET kalan = 0 WHERE sirano = ?");
-        st.bind(1, line);
-        st.run();
-    }));
+    call.setResult(changeBalance(ctx, s, line, "kalan = 0", [](Statement &) {}));
 }
 
 void BakiyeDegistir(ServerContext &ctx, Call<Method::BakiyeDegistir> &call)
@@ -361,11 +378,8 @@ void BakiyeDegistir(ServerContext &ctx, Call<Method::BakiyeDegistir> &call)
     const qint32 line = call.int32("siparissirano");
     call.number("Adet", 0, 1e6);
     const double balance = call.number("Bakiye", 0, 1e6);
-    call.setResult(changeBalance(ctx, s, line, [&](Database &db) {
-        Statement st(db, "UPDATE siparissatir SET kalan = ?1, miktar = teslimedilen + ?1 WHERE sirano = ?2");
-        st.bindAll(balance, line);
-        st.run();
-    }));
+    call.setResult(changeBalance(ctx, s, line, "kalan = ?3, miktar = teslimedilen + ?3",
+                                 [&](Statement &st) { st.bind(3, balance); }));
 }
 
 // Only the senior salesperson (customer type 2) changes prices.
@@ -379,11 +393,8 @@ void BakiyeFiyatDegistir(ServerContext &ctx, Call<Method::BakiyeFiyatDegistir> &
         call.setResult(qint64(0));
         return;
     }
-    call.setResult(changeBalance(ctx, s, line, [&](Database &db) {
-        Statement st(db, "UPDATE siparissatir SET birimfiyat = ?, ind1 = ?, ind2 = 0, ind3 = 0, ind4 = 0 WHERE sirano = ?");
-        st.bindAll(roundCents(price), rate, line);
-        st.run();
-    }));
+    call.setResult(changeBalance(ctx, s, line, "birimfiyat = ?3, ind1 = ?4, ind2 = 0, ind3 = 0, ind4 = 0",
+                                 [&](Statement &st) { st.bind(3, roundCents(price)).bind(4, rate); }));
 }
 
 void CariVadeGunGecmismiBul(ServerContext &ctx, Call<Method::CariVadeGunGecmismiBul> &call)

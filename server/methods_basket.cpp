@@ -32,35 +32,78 @@ bool customerExists(Database &db, qint32 carino)
     return st.step();
 }
 
-// Inside a write: raises the quantity of the customer's line for the stock, or adds a selected line
-// at the stock's prices for this customer.
-void putLine(Database &db, qint32 carino, const StockRow &r, double miktar, qint32 verenid)
+// A line for the basket: a stock at the customer's prices and the quantity to add.
+struct NewLine {
+    const StockRow *row;
+    double miktar;
+};
+
+QByteArray jsonNumber(double v)
 {
-    Statement existing(db, "UPDATE sepet SET miktar = miktar + ? WHERE carino = ? AND stokno = ?");
-    existing.bindAll(miktar, carino, r.stokno);
-    existing.run();
-    if (db.changes() > 0)
+    return QByteArray::number(v, 'g', 17);
+}
+
+// Inside a write: puts the lines into the customer's basket in one statement, whatever their
+// number. A stock already in the basket (or twice among the lines) has its line raised; a new line
+// is selected, at the stock's prices for this customer. The unique index on (carino, stokno) makes
+// this one atomic upsert, so two adds of one stock at once never make two lines.
+void putLines(Database &db, qint32 carino, const std::vector<NewLine> &lines, qint32 verenid)
+{
+    if (lines.empty())
         return;
-    Statement ins(db, "INSERT INTO sepet (carino, stokno, miktar, birimfiyat, ind1, ind2, ind3, ind4, kdv, k, sec, verenid, tarih) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)");
-    ins.bindAll(carino, r.stokno, miktar, r.price.fiyat, r.price.rates[0], r.price.rates[1], r.price.rates[2],
-                r.price.rates[3], r.kdv, r.price.k, verenid, dayNumberNow());
+    // The same stock twice in one upsert would change its row twice (PostgreSQL refuses that).
+    std::vector<NewLine> merged;
+    std::unordered_map<qint32, std::size_t> at;
+    for (const NewLine &l : lines) {
+        const auto [it, fresh] = at.emplace(l.row->stokno, merged.size());
+        if (fresh)
+            merged.push_back(l);
+        else
+            merged[it->second].miktar += l.miktar;
+    }
+    // The rows travel as one JSON array of [stokno, miktar, birimfiyat, ind1..ind4, kdv, k].
+    QByteArray json = "[";
+    for (const NewLine &l : merged) {
+        const StockRow &r = *l.row;
+        if (json.size() > 1)
+            json += ',';
+        json += '[' + QByteArray::number(r.stokno) + ',' + jsonNumber(l.miktar) + ',' + jsonNumber(r.price.fiyat);
+        for (double rate : r.price.rates)
+            json += ',' + jsonNumber(rate);
+        json += ',' + jsonNumber(r.kdv) + ',' + QByteArray::number(r.price.k) + ']';
+    }
+    json += ']';
+    static const char *const pgSql =
+        "INSERT INTO sepet (carino, stokno, miktar, birimfiyat, ind1, ind2, ind3, ind4, kdv, k, sec, verenid, tarih) "
+        "SELECT ?1, (e->>0)::bigint, (e->>1)::float8, (e->>2)::float8, (e->>3)::float8, (e->>4)::float8, (e->>5)::float8, "
+        "(e->>6)::float8, (e->>7)::float8, (e->>8)::bigint, 1, ?3, ?4 "
+        "FROM jsonb_array_elements(CAST(?2 AS jsonb)) WITH ORDINALITY AS j(e, n) ORDER BY n "
+        "ON CONFLICT (carino, stokno) DO UPDATE SET miktar = sepet.miktar + excluded.miktar";
+    // "WHERE true": SQLite reads ON CONFLICT after a bare FROM as a join's constraint.
+    static const char *const sqliteSql =
+        "INSERT INTO sepet (carino, stokno, miktar, birimfiyat, ind1, ind2, ind3, ind4, kdv, k, sec, verenid, tarih) "
+        "SELECT ?1, value ->> 0, value ->> 1, value ->> 2, value ->> 3, value ->> 4, value ->> 5, value ->> 6, value ->> 7, "
+        "value ->> 8, 1, ?3, ?4 FROM json_each(?2) WHERE true ORDER BY key "
+        "ON CONFLICT (carino, stokno) DO UPDATE SET miktar = sepet.miktar + excluded.miktar";
+    Statement ins(db, db.isPostgreSql() ? pgSql : sqliteSql);
+    ins.bind(1, carino);
+    ins.bindText(2, json);
+    ins.bind(3, verenid);
+    ins.bind(4, dayNumberNow());
     ins.run();
 }
 
 // Adds a line, or raises the quantity of the customer's line for the same stock, so a stock is never
 // in one basket twice; `verenid` is the token's account. Prices are the server's own for this
 // customer; what the client sends as price and rates is not trusted. 1 = done, 0 = unknown customer
-// or stock.
+// or stock. One read (customer and stock together) and one upsert.
 qint64 addLine(ServerContext &ctx, const TSonucBilgisi &s, qint32 carino, qint32 stokno, double miktar, qint32 verenid)
 {
-    return ctx.storage.write([&](Database &db) -> qint64 {
-        if (!customerExists(db, carino))
+    return ctx.storage.writeOne([&](Database &db) -> qint64 {
+        const std::optional<CustomerStock> cs = loadCustomerStock(db, carino, s.FMusteriTipi, {stokno});
+        if (!cs || cs->rows.empty())
             return 0;
-        const std::vector<StockRow> rows = loadStock(db, {stokno}, customerTerms(db, carino, s.FMusteriTipi));
-        if (rows.empty())
-            return 0;
-        putLine(db, carino, rows.front(), miktar, verenid);
+        putLines(db, carino, {{&cs->rows.front(), miktar}}, verenid);
         return 1;
     });
 }
@@ -68,7 +111,7 @@ qint64 addLine(ServerContext &ctx, const TSonucBilgisi &s, qint32 carino, qint32
 // Changes the quantity of the customer's line; 1 = done, 0 = no such line of this customer.
 qint64 changeLine(ServerContext &ctx, qint32 carino, qint32 line, double miktar)
 {
-    return ctx.storage.write([&](Database &db) -> qint64 {
+    return ctx.storage.writeOne([&](Database &db) -> qint64 {
         Statement st(db, "UPDATE sepet SET miktar = ? WHERE sirano = ? AND carino = ?");
         st.bindAll(miktar, line, carino);
         st.run();
@@ -76,12 +119,36 @@ qint64 changeLine(ServerContext &ctx, qint32 carino, qint32 line, double miktar)
     });
 }
 
+// PostgreSQL: the whole order in one statement. The selected lines are deleted and the order is
+// built from exactly the rows deleted (a line changed meanwhile is taken as it is now; one added
+// after the statement began stays in the basket), the stocks' received totals rise by the same
+// rows, all or nothing; no lock of the customer is needed. The new order number, or no row.
+const char kSaveOrderPg[] =
+    "WITH ok AS (SELECT 1 WHERE EXISTS (SELECT 1 FROM cari WHERE carino = ?1) AND EXISTS (SELECT 1 FROM teslim WHERE id = ?2) "
+    "AND EXISTS (SELECT 1 FROM kargofirma WHERE sirano = ?3 AND kargotur = ?4)), "
+    "taken AS (DELETE FROM sepet WHERE carino = ?1 AND sec = 1 AND EXISTS (SELECT 1 FROM ok) RETURNING *), "
+    "o AS (INSERT INTO siparis (carino, tarih, verenid, teslimid, kargoid, kargofirma, aciklama, durum) "
+    "SELECT ?1, ?5, ?6, ?2, ?4, ?3, ?7, 1 WHERE EXISTS (SELECT 1 FROM taken) RETURNING idno), "
+    "l AS (INSERT INTO siparissatir (idno, carino, stokno, miktar, teslimedilen, kalan, birimfiyat, ilkfiyat, "
+    "ind1, ind2, ind3, ind4, kdv, verenid, tarih, sepetsirano, aciklama) "
+    "SELECT o.idno, t.carino, t.stokno, t.miktar, 0, t.miktar, t.birimfiyat, t.birimfiyat, t.ind1, t.ind2, t.ind3, t.ind4, "
+    "t.kdv, t.verenid, ?5, t.sirano, t.aciklama FROM taken t CROSS JOIN o ORDER BY t.sirano), "
+    "r AS (UPDATE stok SET alinansiparis = stok.alinansiparis + x.m "
+    "FROM (SELECT stokno, SUM(miktar) AS m FROM taken GROUP BY stokno) x WHERE stok.stokno = x.stokno) "
+    "SELECT idno FROM o";
+
 // Turns the selected lines of the customer's basket into one order, in one transaction. Returns the
 // new order number, or 0 when nothing is selected or a choice is invalid (nothing is recorded then).
 qint32 saveOrder(ServerContext &ctx, qint32 carino, qint32 teslim, qint32 kargo, const QString &note, qint32 verenid,
                  qint32 firm)
 {
-    return ctx.storage.write([&](Database &db) -> qint32 {
+    const double now = dayNumberNow();
+    return ctx.storage.writeOne([&](Database &db) -> qint32 {
+        if (db.isPostgreSql()) {
+            Statement all(db, kSaveOrderPg);
+            all.bindAll(carino, teslim, firm, kargo, now, verenid, note);
+            return all.step() ? all.int32(0) : 0;
+        }
         if (!customerExists(db, carino))
             return 0;
         Statement choice(db, "SELECT (SELECT COUNT(*) FROM teslim WHERE id = ?1) + "
@@ -93,7 +160,6 @@ qint32 saveOrder(ServerContext &ctx, qint32 carino, qint32 teslim, qint32 kargo,
         count.bind(1, carino);
         if (!count.step() || count.int64(0) == 0)
             return 0;
-        const double now = dayNumberNow();
         Statement order(db, "INSERT INTO siparis (carino, tarih, verenid, teslimid, kargoid, kargofirma, aciklama, durum) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, 1)");
         order.bindAll(carino, now, verenid, teslim, kargo, firm, note);
@@ -187,7 +253,7 @@ void SepetSecimGuncelle(ServerContext &ctx, Call<Method::SepetSecimGuncelle> &ca
     const qint32 secim = call.int32("secim");
     if (secim != 0 && secim != 1)
         call.refuse("secim", QStringLiteral("must be 0 or 1"));
-    ctx.storage.write([&](Database &db) {
+    ctx.storage.writeOne([&](Database &db) {
         Statement st(db, "UPDATE sepet SET sec = ? WHERE sirano = ?");
         st.bindAll(secim, line);
         st.run();
@@ -198,7 +264,7 @@ void SepetSatirSil(ServerContext &ctx, Call<Method::SepetSatirSil> &call)
 {
     const TSonucBilgisi &s = call.session("bilgi");
     const qint32 line = call.int32("satirno");
-    call.setResult(ctx.storage.write([&](Database &db) -> qint64 {
+    call.setResult(ctx.storage.writeOne([&](Database &db) -> qint64 {
         Statement st(db, "DELETE FROM sepet WHERE sirano = ? AND carino = ?");
         st.bindAll(line, s.FCARINO);
         st.run();
@@ -209,7 +275,7 @@ void SepetSatirSil(ServerContext &ctx, Call<Method::SepetSatirSil> &call)
 void SepetHepsiniSil(ServerContext &ctx, Call<Method::SepetHepsiniSil> &call)
 {
     const TSonucBilgisi &s = call.session("bilgi");
-    call.setResult(ctx.storage.write([&](Database &db) -> qint64 {
+    call.setResult(ctx.storage.writeOne([&](Database &db) -> qint64 {
         Statement st(db, "DELETE FROM sepet WHERE carino = ?");
         st.bind(1, s.FCARINO);
         st.run();
@@ -241,36 +307,31 @@ void SiparisiTekrarla(ServerContext &ctx, Call<Method::SiparisiTekrarla> &call)
     const TSonucBilgisi &s = call.session("bilgi");
     const qint32 idno = call.int32("idnosu");
     QStringList skipped;
-    const qint64 added = ctx.storage.write([&](Database &db) -> qint64 {
+    const qint64 added = ctx.storage.writeOne([&](Database &db) -> qint64 {
         skipped.clear();
-        if (s.FCARINO <= 0 || idno <= 0 || !customerExists(db, s.FCARINO))
+        if (s.FCARINO <= 0 || idno <= 0)
             return 0;
-        Statement lines(db, "SELECT l.stokno, l.miktar, COALESCE(st.kod, ''), COALESCE(st.adi, '') FROM siparissatir l "
-                            "JOIN siparis o ON o.idno = l.idno LEFT JOIN stok st ON st.stokno = l.stokno "
-                            "WHERE l.idno = ?1 AND o.carino = ?2 ORDER BY l.sirano");
-        lines.bindAll(idno, s.FCARINO);
-        const CustomerTerms terms = customerTerms(db, s.FCARINO, s.FMusteriTipi);
+        const std::optional<CustomerOrderStock> order = loadOrderStock(db, s.FCARINO, s.FMusteriTipi, idno);
+        if (!order)
+            return 0;
         std::vector<qint32> named;
-        qint64 n = 0;
-        while (lines.step()) {
-            const qint32 stokno = lines.int32(0);
-            const double miktar = lines.real(1);
-            if (miktar <= 0)
+        std::vector<NewLine> put;
+        for (const OrderedStock &l : order->lines) {
+            if (l.miktar <= 0)
                 continue;
-            const std::vector<StockRow> rows = loadStock(db, {stokno}, terms);
-            const bool gone = rows.empty() || rows.front().price.net <= 0;
-            if (gone || rows.front().durum == 0) {
-                if (std::find(named.begin(), named.end(), stokno) == named.end()) {
-                    named.push_back(stokno);
-                    skipped << lines.text(2) + u" - " + lines.text(3)
+            const bool gone = !l.row || l.row->price.net <= 0;
+            if (gone || l.row->durum == 0) {
+                if (std::find(named.begin(), named.end(), l.stokno) == named.end()) {
+                    named.push_back(l.stokno);
+                    skipped << (l.row ? l.row->kod : QString()) + u" - " + (l.row ? l.row->adi : QString())
                                    + (gone ? QStringLiteral(" (satıştan kalktı)") : QStringLiteral(" (stokta yok)"));
                 }
                 continue;
             }
-            putLine(db, s.FCARINO, rows.front(), std::min(miktar, maxQuantity), s.FSirano);
-            ++n;
+            put.push_back({&*l.row, std::min(l.miktar, maxQuantity)});
         }
-        return n;
+        putLines(db, s.FCARINO, put, s.FSirano);
+        return qint64(put.size());
     });
     call.setOut("atlananlar", skipped.join(u"\r\n"));
     call.setResult(added);
@@ -395,34 +456,41 @@ void HizliSipariseEkle(ServerContext &ctx, Call<Method::HizliSipariseEkle> &call
     const TSonucBilgisi &s = call.session("bilgi");
     const QList<QStringList> lines = quickOrderLines(call.text("satirlar"));
     QString hata;
-    const qint64 added = ctx.storage.write([&](Database &db) -> qint64 {
+    const qint64 added = ctx.storage.writeOne([&](Database &db) -> qint64 {
         hata.clear();
-        if (s.FCARINO <= 0 || !customerExists(db, s.FCARINO)) {
+        std::vector<qint32> ids;
+        std::vector<double> quantities;
+        ids.reserve(std::size_t(lines.size()));
+        for (const QStringList &line : lines) {
+            bool sayi = false;
+            const qint32 stokno = line.value(0).toInt(&sayi);
+            ids.push_back(sayi && stokno > 0 ? stokno : 0);
+            quantities.push_back(parseQuantity(line.value(1)));
+        }
+        const std::optional<CustomerStock> cs = s.FCARINO > 0 ? loadCustomerStock(db, s.FCARINO, s.FMusteriTipi, ids)
+                                                              : std::nullopt;
+        if (!cs) {
             hata = u"Cari bulunamadı."_s;
             return 0;
         }
-        const CustomerTerms terms = customerTerms(db, s.FCARINO, s.FMusteriTipi);
-        std::vector<std::pair<StockRow, double>> ok;
-        ok.reserve(std::size_t(lines.size()));
-        for (int i = 0; i < lines.size(); ++i) {
-            bool sayi = false;
-            const qint32 stokno = lines[i].value(0).toInt(&sayi);
-            const double miktar = parseQuantity(lines[i].value(1));
-            std::vector<StockRow> rows;
-            if (sayi && stokno > 0)
-                rows = loadStock(db, {stokno}, terms);
-            if (rows.empty() || rows.front().price.net <= 0) {
+        std::unordered_map<qint32, const StockRow *> byNo;
+        for (const StockRow &r : cs->rows)
+            byNo.emplace(r.stokno, &r);
+        std::vector<NewLine> ok;
+        ok.reserve(ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const auto it = byNo.find(ids[i]);
+            if (it == byNo.end() || it->second->price.net <= 0) {
                 hata = QString::number(i + 1) + u". satırdaki stok bulunamadı ya da satıştan kalktı."_s;
                 return 0;
             }
-            if (miktar <= 0) {
-                hata = QString::number(i + 1) + u". satırın miktarı hatalı ("_s + rows.front().kod + u")."_s;
+            if (quantities[i] <= 0) {
+                hata = QString::number(i + 1) + u". satırın miktarı hatalı ("_s + it->second->kod + u")."_s;
                 return 0;
             }
-            ok.emplace_back(std::move(rows.front()), miktar);
+            ok.push_back({it->second, quantities[i]});
         }
-        for (const auto &[row, miktar] : ok)
-            putLine(db, s.FCARINO, row, miktar, s.FSirano);
+        putLines(db, s.FCARINO, ok, s.FSirano);
         return qint64(ok.size());
     });
     call.setOut("hata", hata);

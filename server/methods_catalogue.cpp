@@ -23,7 +23,7 @@ CustomerTerms termsOf(Database &db, const TSonucBilgisi &s)
 
 remote::RawJson search(ServerContext &ctx, const QString &text, const TSonucBilgisi &s, const StockFilter &filter = {})
 {
-    Database &db = ctx.storage.db();
+    Database &db = ctx.storage.readDb();
     return stockAnswer(db, searchStock(db, text, filter), termsOf(db, s), filter);
 }
 
@@ -55,7 +55,7 @@ QString hexText(const QByteArray &bytes)
 TMobilStoklar mobilePage(ServerContext &ctx, const QString &text, const TSonucBilgisi &s, int from, int count,
                          int *total = nullptr)
 {
-    Database &db = ctx.storage.db();
+    Database &db = ctx.storage.readDb();
     const std::vector<qint32> ids = searchStock(db, text, {});
     if (total)
         *total = int(ids.size());
@@ -126,14 +126,14 @@ void StokAraArac(ServerContext &ctx, Call<Method::StokAraArac> &call)
 
 void MuadilleriVer(ServerContext &ctx, Call<Method::MuadilleriVer> &call)
 {
-    Database &db = ctx.storage.db();
+    Database &db = ctx.storage.readDb();
     call.setResult(equivalentsTable(findEquivalents(db, call.int32("stokno"), termsOf(db, call.session("bilgi")))));
 }
 
 void AracModelleriVer(ServerContext &ctx, Call<Method::AracModelleriVer> &call)
 {
     call.session("bilgi");
-    call.setResult(queryTable(ctx.storage.db(),
+    call.setResult(queryTable(ctx.storage.readDb(),
                               {{"MARKA", FieldType::Text, 50}, {"MODEL", FieldType::Text, 100}, {"ADET", FieldType::Int32}},
                               "SELECT marka, model, COUNT(*) FROM stok WHERE marka <> '' "
                               "GROUP BY marka, model ORDER BY marka, model"));
@@ -141,7 +141,7 @@ void AracModelleriVer(ServerContext &ctx, Call<Method::AracModelleriVer> &call)
 
 static remote::RawJson newItems(ServerContext &ctx, qint32 carino)
 {
-    Database &db = ctx.storage.db();
+    Database &db = ctx.storage.readDb();
     return stockTable(loadStockWhere(db, "s.yeni <> 0", customerTerms(db, carino), maxSearchRows));
 }
 
@@ -159,7 +159,7 @@ static qint32 claimedType(const ServerContext &ctx, qint32 satici)
 // `satici` carries the customer type: type 4 accounts get no campaign prices, so no campaign list.
 static remote::RawJson campaignItems(ServerContext &ctx, qint32 carino, qint32 customerType)
 {
-    Database &db = ctx.storage.db();
+    Database &db = ctx.storage.readDb();
     const CustomerTerms terms = customerTerms(db, carino, customerType);
     if (!terms.campaigns)
         return stockTable({});
@@ -173,14 +173,14 @@ void KampanyaliVermMobil(ServerContext &ctx, Call<Method::KampanyaliVermMobil> &
 
 void ResimVer5(ServerContext &ctx, Call<Method::ResimVer5> &call)
 {
-    const QByteArray jpeg = pictureOf(ctx.storage.db(), call.int32("stokno"));
+    const QByteArray jpeg = pictureOf(ctx.storage.readDb(), call.int32("stokno"));
     call.setOut("boy", qint64(jpeg.size()));
     call.setResult(jpeg);
 }
 
 void ResimVer6(ServerContext &ctx, Call<Method::ResimVer6> &call)
 {
-    const QByteArray jpeg = pictureOf(ctx.storage.db(), call.int32("stokno"));
+    const QByteArray jpeg = pictureOf(ctx.storage.readDb(), call.int32("stokno"));
     QJsonArray bytes;
     for (char c : jpeg)
         bytes.append(int(uchar(c)));
@@ -190,20 +190,20 @@ void ResimVer6(ServerContext &ctx, Call<Method::ResimVer6> &call)
 
 void BuyukResimVer(ServerContext &ctx, Call<Method::BuyukResimVer> &call)
 {
-    const QByteArray jpeg = pictureOf(ctx.storage.db(), call.int32("stokno"));
+    const QByteArray jpeg = pictureOf(ctx.storage.readDb(), call.int32("stokno"));
     call.setOut("boy", qint64(jpeg.size()));
     call.setResult(hexText(jpeg));
 }
 
 void KucukResimVer(ServerContext &ctx, Call<Method::KucukResimVer> &call)
 {
-    call.setResult(hexText(smallPicture(pictureOf(ctx.storage.db(), call.int32("stokno")))));
+    call.setResult(hexText(smallPicture(pictureOf(ctx.storage.readDb(), call.int32("stokno")))));
 }
 
 // The picture over plain HTTP is the web side's job; the call only checks the stock exists.
 void HttpResimVer(ServerContext &ctx, Call<Method::HttpResimVer> &call)
 {
-    Statement st(ctx.storage.db(), "SELECT 1 FROM stok WHERE stokno = ?");
+    Statement st(ctx.storage.readDb(), "SELECT 1 FROM stok WHERE stokno = ?");
     st.bind(1, call.int32("stokno"));
     if (!st.step())
         call.refuse("stokno", QStringLiteral("names no stock"));
@@ -231,7 +231,7 @@ void MobilStokaraAdimli(ServerContext &ctx, Call<Method::MobilStokaraAdimli> &ca
 
 void MobilStokNoAra(ServerContext &ctx, Call<Method::MobilStokNoAra> &call)
 {
-    Database &db = ctx.storage.db();
+    Database &db = ctx.storage.readDb();
     const std::vector<StockRow> rows = loadStock(db, {call.int32("stokno")}, termsOf(db, call.session("bilgi")));
     if (rows.empty())
         call.setResult(std::monostate{});
@@ -249,23 +249,23 @@ void MobilStokaraGeri(ServerContext &ctx, Call<Method::MobilStokaraGeri> &call)
 
 void DepartmanlariGetir(ServerContext &ctx, Call<Method::DepartmanlariGetir> &call)
 {
-    call.setResult(queryTable(ctx.storage.db(), {{"DEPARTMAN", FieldType::Text, 50}, {"ADET", FieldType::Int32}},
+    call.setResult(queryTable(ctx.storage.readDb(), {{"DEPARTMAN", FieldType::Text, 50}, {"ADET", FieldType::Int32}},
                               "SELECT departman, COUNT(*) FROM stok GROUP BY departman ORDER BY departman"));
 }
 
 void DepartmanlariVer(ServerContext &ctx, Call<Method::DepartmanlariVer> &call)
 {
-    call.setResult(textList(ctx.storage.db(), "SELECT DISTINCT departman FROM stok ORDER BY departman"));
+    call.setResult(textList(ctx.storage.readDb(), "SELECT DISTINCT departman FROM stok ORDER BY departman"));
 }
 
 void AnaGrupVer(ServerContext &ctx, Call<Method::AnaGrupVer> &call)
 {
-    call.setResult(textList(ctx.storage.db(), "SELECT DISTINCT anagrup FROM stok ORDER BY anagrup"));
+    call.setResult(textList(ctx.storage.readDb(), "SELECT DISTINCT anagrup FROM stok ORDER BY anagrup"));
 }
 
 void AltGrupVer(ServerContext &ctx, Call<Method::AltGrupVer> &call)
 {
-    call.setResult(textList(ctx.storage.db(), "SELECT DISTINCT altgrup FROM stok WHERE anagrup = ? ORDER BY altgrup",
+    call.setResult(textList(ctx.storage.readDb(), "SELECT DISTINCT altgrup FROM stok WHERE anagrup = ? ORDER BY altgrup",
                             call.text("anagrup")));
 }
 
@@ -280,7 +280,7 @@ void AramaGonderAl(ServerContext &ctx, Call<Method::AramaGonderAl> &call)
     const TSonucBilgisi &s = call.session("b");
     const QString text = call.text("kod").left(200);
     const qint32 count = call.int32("Adet");
-    ctx.storage.write([&](Database &db) {
+    ctx.storage.writeOne([&](Database &db) {
         Statement st(db, "INSERT INTO arama_log (tarih, kullanici, kod, adet) VALUES (?, ?, ?, ?)");
         st.bindAll(dayNumberNow(), s.FSirano, text, count);
         st.run();

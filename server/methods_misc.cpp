@@ -66,7 +66,7 @@ remote::RawJson screenTable(Database &db, int opening)
 // Puts one mail to the wholesaler into the outbox; the number of mails queued (1).
 qint64 queueMail(ServerContext &ctx, const QString &subject, const QString &body)
 {
-    ctx.storage.write([&](Database &db) {
+    ctx.storage.writeOne([&](Database &db) {
         Statement st(db, "INSERT INTO giden (tarih, konu, govde) VALUES (?, ?, ?)");
         st.bindAll(dayNumberNow(), subject, body);
         st.run();

@@ -180,21 +180,23 @@ struct OutboxSender::Private {
     // The oldest queued mail, claimed (durum 2) so no other sender takes it.
     std::optional<Queued> claim()
     {
-        return storage.write([](Database &db) -> std::optional<Queued> {
-            Statement st(db, "SELECT sirano, tarih, konu, govde FROM giden WHERE durum = 0 ORDER BY sirano LIMIT 1");
+        // One statement: of two senders that pick the same mail, the second finds it claimed
+        // (durum is checked again on the row it waited for) and takes nothing this time.
+        return storage.writeOne([](Database &db) -> std::optional<Queued> {
+            Statement st(db, "UPDATE giden SET durum = 2 WHERE durum = 0 AND sirano = "
+                             "(SELECT sirano FROM giden WHERE durum = 0 ORDER BY sirano LIMIT 1) "
+                             "RETURNING sirano, tarih, konu, govde");
             if (!st.step())
                 return std::nullopt;
             Queued q{st.int64(0), st.real(1), st.text(2), st.text(3)};
-            Statement up(db, "UPDATE giden SET durum = 2 WHERE sirano = ? AND durum = 0");
-            up.bind(1, q.id);
-            up.run();
+            st.run();
             return q;
         });
     }
 
     void mark(qint64 id, int durum)
     {
-        storage.write([&](Database &db) {
+        storage.writeOne([&](Database &db) {
             Statement up(db, "UPDATE giden SET durum = ? WHERE sirano = ?");
             up.bindAll(durum, id);
             up.run();

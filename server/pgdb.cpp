@@ -219,20 +219,48 @@ public:
     }
     void execScript(const char *sql) override
     {
-        check(PQexec(m_conn, sql), "script");
+        check(exchange(PQexec(m_conn, sql)), "script");
         // A script's inserts may carry explicit keys: their tables' sequences are moved past them.
         for (const InsertInto &insert : insertsIn(sql))
             m_unsyncedKeys.insert(insert.table);
         if (!m_unsyncedKeys.empty() && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
             syncKeys();
     }
+    void copyIn(const std::string &target, const std::string &rows) override
+    {
+        const std::string sql = "COPY " + target + " FROM STDIN";
+        PGresult *start = exchange(PQexec(m_conn, sql.c_str()));
+        if (!start || PQresultStatus(start) != PGRES_COPY_IN) {
+            check(start, "copy");
+            throw SqlError("copy: the server did not take rows", 0, false, "08P01");
+        }
+        PQclear(start);
+        // Sent in pieces below libpq's int sizes; blocking, so each piece is queued whole.
+        constexpr std::size_t piece = std::size_t(1) << 20;
+        bool sent = true;
+        for (std::size_t at = 0; sent && at < rows.size(); at += piece)
+            sent = PQputCopyData(m_conn, rows.data() + at, int(std::min(piece, rows.size() - at))) == 1;
+        if (PQputCopyEnd(m_conn, sent ? nullptr : "not sent whole") != 1)
+            sent = false;
+        PGresult *end = PQgetResult(m_conn);
+        while (PGresult *more = PQgetResult(m_conn))
+            PQclear(more);
+        check(end, "copy");
+        if (!sent)
+            throw SqlError("copy: " + withoutTrailingBlanks(PQerrorMessage(m_conn)), 0, false, "08006");
+        // The rows carry their keys: the table's sequence moves past them before the commit.
+        const std::string table = lowered(target.substr(0, target.find(' ')));
+        m_unsyncedKeys.insert(table);
+        if (PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+            syncKeys();
+    }
     qint64 lastInsertId() override { return m_lastId; }
     int changes() const override { return m_changes; }
-    // One writer at a time on the database, as SQLite's BEGIN IMMEDIATE: every server on it takes
-    // the same transaction lock first, so a write reads what every earlier one committed (each
-    // statement sees the latest commits under READ COMMITTED) and none is refused for a conflict.
-    // Readers outside write transactions are not held up.
-    void begin() override { execScript("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(72617)"); }
+    // No lock of the database's own: each statement locks the rows it changes, and under READ
+    // COMMITTED a statement that waited for a row sees (and changes) its newest version, so writers
+    // of different customers go on side by side. What must see one consistent state is written as
+    // one statement; a deadlock between two of them is retried by Storage.
+    void begin() override { execScript("BEGIN ISOLATION LEVEL READ COMMITTED"); }
     void commit() override
     {
         syncKeys();
@@ -278,6 +306,13 @@ public:
         }
     }
     void setChanges(int n) { m_changes = n; }
+    quint64 roundTrips() const override { return m_roundTrips; }
+    // Counts one request answered by the server (the result passes through).
+    PGresult *exchange(PGresult *r)
+    {
+        ++m_roundTrips;
+        return r;
+    }
 
     // The key column of a table when it is a single integer key the engine numbers, else empty.
     const std::string &keyColumn(const std::string &table)
@@ -286,10 +321,10 @@ public:
         if (it != m_keys.end())
             return it->second;
         const char *params[1] = {table.c_str()};
-        const PgResult res = check(PQexecParams(m_conn,
+        const PgResult res = check(exchange(PQexecParams(m_conn,
                                                 "SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass($1) "
                                                 "AND a.attidentity <> '' AND a.attnum > 0",
-                                                1, nullptr, params, nullptr, nullptr, 0),
+                                                1, nullptr, params, nullptr, nullptr, 0)),
                                    "key column");
         const std::string key = res && PQntuples(res.get()) == 1 ? PQgetvalue(res.get(), 0, 0) : "";
         return m_keys.emplace(table, key).first->second;
@@ -308,7 +343,7 @@ private:
             const std::string max = "(SELECT MAX(" + quoteIdent(key) + ") FROM " + quoteIdent(table) + ")";
             const std::string sql = "SELECT setval(pg_get_serial_sequence('" + table + "', '" + key + "'), "
                                     "COALESCE(" + max + ", 1), " + max + " IS NOT NULL)";
-            check(PQexec(m_conn, sql.c_str()), "key sequence");
+            check(exchange(PQexec(m_conn, sql.c_str())), "key sequence");
         }
         m_unsyncedKeys.clear();
     }
@@ -319,6 +354,7 @@ private:
     quint64 m_names = 0;
     qint64 m_lastId = 0;
     int m_changes = 0;
+    quint64 m_roundTrips = 0;
     std::unordered_map<std::string, std::string> m_keys;
     std::set<std::string> m_unsyncedKeys;
 };
@@ -355,7 +391,7 @@ PgStatement::~PgStatement()
     // aborted transaction) are let be: the session's end frees them anyway.
     if (m_generation == m_conn.generation() && !m_conn.isClosing()) {
         for (const auto &[types, name] : m_prepared)
-            PQclear(PQexec(m_conn.handle(), ("DEALLOCATE " + name).c_str()));
+            PQclear(m_conn.exchange(PQexec(m_conn.handle(), ("DEALLOCATE " + name).c_str())));
     }
 }
 
@@ -370,7 +406,8 @@ const std::string &PgStatement::preparedName()
     if (it != m_prepared.end())
         return it->second;
     std::string name = m_conn.nextName();
-    m_conn.check(PQprepare(m_conn.handle(), name.c_str(), m_pgSql.c_str(), m_paramCount, m_types.data()), "prepare");
+    m_conn.check(m_conn.exchange(PQprepare(m_conn.handle(), name.c_str(), m_pgSql.c_str(), m_paramCount, m_types.data())),
+                 "prepare");
     return m_prepared.emplace(signature, std::move(name)).first->second;
 }
 
@@ -387,8 +424,8 @@ bool PgStatement::step()
             lengths[i] = int(m_values[i].size());
             formats[i] = m_binary[i];
         }
-        PGresult *raw = PQexecPrepared(m_conn.handle(), name.c_str(), m_paramCount, values.data(), lengths.data(),
-                                       formats.data(), 0);
+        PGresult *raw = m_conn.exchange(PQexecPrepared(m_conn.handle(), name.c_str(), m_paramCount, values.data(),
+                                                       lengths.data(), formats.data(), 0));
         if (raw && PQresultStatus(raw) == PGRES_COMMAND_OK)
             m_conn.setChanges(std::atoi(PQcmdTuples(raw)));
         PgResult res = m_conn.check(raw, "step");
@@ -409,7 +446,7 @@ bool PgStatement::step()
 PgResult PgStatement::describe()
 {
     const std::string &name = preparedName();
-    PGresult *raw = PQdescribePrepared(m_conn.handle(), name.c_str());
+    PGresult *raw = m_conn.exchange(PQdescribePrepared(m_conn.handle(), name.c_str()));
     // A description comes as a command's result: kept, not dropped as check() drops those.
     if (raw && PQresultStatus(raw) == PGRES_COMMAND_OK)
         return PgResult(raw);

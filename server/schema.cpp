@@ -185,6 +185,8 @@ CREATE TABLE IF NOT EXISTS sepet (
   aciklama   TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX IF NOT EXISTS sepet_cari ON sepet(carino);
+-- A stock is in one basket once: adding it again raises the line in one statement (ON CONFLICT).
+CREATE UNIQUE INDEX IF NOT EXISTS sepet_cari_stok ON sepet(carino, stokno);
 
 -- durum: 1 received, 2 approved, 3 seen, 4 partly prepared, 5 prepared, 6 shipped.
 CREATE TABLE IF NOT EXISTS siparis (

@@ -66,7 +66,7 @@ std::optional<Account> Sessions::check(const QString &token)
         ends = st.int64(5);
     }
     if (t + m_lifetime - ends >= renewSeconds) {
-        m_storage.write([&](Database &db) {
+        m_storage.writeOne([&](Database &db) {
             Statement st(db, "UPDATE oturum SET bitis = ? WHERE ozet = ? AND bitis > ?");
             st.bindAll(t + m_lifetime, digest, t);
             st.run();
@@ -80,7 +80,7 @@ bool Sessions::close(const QString &token)
     if (!plausibleToken(token))
         return false;
     const QString digest = tokenDigest(token);
-    return m_storage.write([&](Database &db) {
+    return m_storage.writeOne([&](Database &db) {
         Statement st(db, "DELETE FROM oturum WHERE ozet = ? AND bitis > ?");
         st.bindAll(digest, now());
         st.run();

@@ -51,7 +51,7 @@ void FailureLimiter::failed(const QString &key, Clock::time_point now)
 
 void FailureLimiter::succeeded(const QString &key)
 {
-    m_storage.write([&](Database &db) {
+    m_storage.writeOne([&](Database &db) {
         Statement st(db, "DELETE FROM girishata WHERE anahtar = ?");
         st.bind(1, key);
         st.run();

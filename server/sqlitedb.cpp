@@ -74,7 +74,7 @@ namespace {
 class SqliteStatement final : public StatementBackend
 {
 public:
-    SqliteStatement(sqlite3 *db, std::string_view sql) : m_db(db), m_sql(sql)
+    SqliteStatement(sqlite3 *db, std::string_view sql, quint64 *runs) : m_db(db), m_sql(sql), m_runs(runs)
     {
         const int rc = sqlite3_prepare_v2(db, m_sql.c_str(), int(m_sql.size()), &m_stmt, nullptr);
         if (rc != SQLITE_OK)
@@ -98,6 +98,10 @@ public:
     void bindNull(int index) override { check(sqlite3_bind_null(m_stmt, index)); }
     bool step() override
     {
+        if (!m_started) {
+            m_started = true;
+            ++*m_runs;
+        }
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)
             return true;
@@ -107,6 +111,7 @@ public:
     }
     void reset() override
     {
+        m_started = false;
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     }
@@ -135,6 +140,8 @@ private:
     sqlite3 *m_db;
     std::string m_sql;
     sqlite3_stmt *m_stmt = nullptr;
+    quint64 *m_runs;
+    bool m_started = false;
 };
 
 class SqliteConnection final : public ConnectionBackend
@@ -168,10 +175,11 @@ public:
     SqlDialect dialect() const override { return SqlDialect::Sqlite; }
     std::unique_ptr<StatementBackend> prepare(std::string_view sql) override
     {
-        return std::make_unique<SqliteStatement>(m_db, sql);
+        return std::make_unique<SqliteStatement>(m_db, sql, &m_runs);
     }
     void execScript(const char *sql) override
     {
+        ++m_runs;
         char *err = nullptr;
         const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
         if (rc != SQLITE_OK) {
@@ -184,9 +192,11 @@ public:
     int changes() const override { return sqlite3_changes(m_db); }
     void begin() override { execScript("BEGIN IMMEDIATE"); }
     void commit() override { execScript("COMMIT"); }
+    quint64 roundTrips() const override { return m_runs; }
 
 private:
     sqlite3 *m_db = nullptr;
+    quint64 m_runs = 0;
 };
 
 } // namespace

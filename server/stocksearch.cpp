@@ -10,11 +10,13 @@ namespace telmora::server {
 
 namespace {
 
-const char kStockSelect[] =
-    "SELECT s.stokno, s.durum, s.oem1, s.oem2, s.oem3, s.oem4, s.kod, s.adi, s.finishkod, s.ureticikodu, "
-    "s.resimno IS NOT NULL, s.barkodno, s.digeradi, s.dpkod, s.oemno, s.birim, s.marka, s.model, s.anagrup, s.altgrup, "
-    "s.departman, s.ozelkod, s.kalan, s.pkod, s.kdv, s.alinansiparis, s.verilensiparis, s.yeni, s.listefiyat, "
-    "s.isk1, s.isk2, s.isk3, s.isk4, s.kampanya, s.kampfiyat FROM stok s ";
+#define TM_STOCK_COLUMNS \
+    "SELECT s.stokno, s.durum, s.oem1, s.oem2, s.oem3, s.oem4, s.kod, s.adi, s.finishkod, s.ureticikodu, " \
+    "s.resimno IS NOT NULL, s.barkodno, s.digeradi, s.dpkod, s.oemno, s.birim, s.marka, s.model, s.anagrup, s.altgrup, " \
+    "s.departman, s.ozelkod, s.kalan, s.pkod, s.kdv, s.alinansiparis, s.verilensiparis, s.yeni, s.listefiyat, " \
+    "s.isk1, s.isk2, s.isk3, s.isk4, s.kampanya, s.kampfiyat"
+const char kStockSelect[] = TM_STOCK_COLUMNS " FROM stok s ";
+constexpr int kStockColumnCount = 35;
 
 // Filter conditions with their parameters at ?1..?7, ?9 and ?10 (empty = no filter); ?8 is the
 // caller's, and the search queries number theirs from ?11.
@@ -313,6 +315,63 @@ std::vector<StockRow> loadStock(Database &db, const std::vector<qint32> &ids, co
     while (st.step())
         rows.push_back(readRow(st, terms));
     return rows;
+}
+
+std::optional<CustomerStock> loadCustomerStock(Database &db, qint32 carino, int customerType, const std::vector<qint32> &ids)
+{
+    const bool pg = db.isPostgreSql();
+    QByteArray list = pg ? "{" : "[";
+    for (qint32 id : ids) {
+        if (list.size() > 1)
+            list += ',';
+        list += QByteArray::number(id);
+    }
+    list += pg ? '}' : ']';
+    // The customer's row always comes (with empty stock columns when no stock matched), so one
+    // statement tells an unknown customer from unknown stocks.
+    static const std::string pgSql = TM_STOCK_COLUMNS ", c.indirim, c.kampanya FROM cari c LEFT JOIN (stok s JOIN "
+                                     "unnest(CAST(?2 AS bigint[])) WITH ORDINALITY AS j(value, key) ON s.stokno = j.value) "
+                                     "ON true WHERE c.carino = ?1 ORDER BY j.key";
+    static const std::string sqliteSql = TM_STOCK_COLUMNS ", c.indirim, c.kampanya FROM cari c LEFT JOIN (stok s JOIN "
+                                         "json_each(?2) j ON s.stokno = j.value) ON 1 WHERE c.carino = ?1 ORDER BY j.key";
+    Statement st(db, pg ? pgSql : sqliteSql);
+    st.bind(1, carino);
+    st.bind(2, list.constData());
+    if (!st.step())
+        return std::nullopt;
+    CustomerStock out;
+    out.terms.rate = st.real(kStockColumnCount);
+    out.terms.campaigns = customerType != 4 && st.int64(kStockColumnCount + 1) != 0;
+    do {
+        if (!st.isNull(0))
+            out.rows.push_back(readRow(st, out.terms));
+    } while (st.step());
+    return out;
+}
+
+std::optional<CustomerOrderStock> loadOrderStock(Database &db, qint32 carino, int customerType, qint32 idno)
+{
+    Statement st(db, TM_STOCK_COLUMNS ", c.indirim, c.kampanya, l.stokno, l.miktar FROM cari c LEFT JOIN "
+                     "(siparissatir l JOIN siparis o ON o.idno = l.idno LEFT JOIN stok s ON s.stokno = l.stokno) "
+                     "ON l.idno = ?2 AND o.carino = c.carino WHERE c.carino = ?1 ORDER BY l.sirano");
+    st.bind(1, carino);
+    st.bind(2, idno);
+    if (!st.step())
+        return std::nullopt;
+    CustomerOrderStock out;
+    out.terms.rate = st.real(kStockColumnCount);
+    out.terms.campaigns = customerType != 4 && st.int64(kStockColumnCount + 1) != 0;
+    do {
+        if (st.isNull(kStockColumnCount + 2))
+            continue;
+        OrderedStock line;
+        line.stokno = st.int32(kStockColumnCount + 2);
+        line.miktar = st.real(kStockColumnCount + 3);
+        if (!st.isNull(0))
+            line.row = readRow(st, out.terms);
+        out.lines.push_back(std::move(line));
+    } while (st.step());
+    return out;
 }
 
 std::vector<StockRow> loadStockWhere(Database &db, const char *where, const CustomerTerms &terms, int limit)

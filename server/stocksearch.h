@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace telmora::server {
@@ -61,6 +62,26 @@ struct StockRow {
 // Rows of the given stocks in the given order (unknown numbers are skipped).
 std::vector<StockRow> loadStock(Database &db, const std::vector<qint32> &ids, const CustomerTerms &terms,
                                 const StockFilter &filter = {});
+// A customer's terms and the rows of the given stocks at its prices, read in one statement.
+struct CustomerStock {
+    CustomerTerms terms;
+    std::vector<StockRow> rows;   // in the given order, unknown numbers skipped
+};
+// Nothing when the customer does not exist.
+std::optional<CustomerStock> loadCustomerStock(Database &db, qint32 carino, int customerType, const std::vector<qint32> &ids);
+// The lines of order `idno` of customer `carino`, each with its stock at the customer's prices
+// (none when the stock is gone from the catalogue), and the customer's terms, in one statement.
+struct OrderedStock {
+    qint32 stokno = 0;
+    double miktar = 0;
+    std::optional<StockRow> row;
+};
+struct CustomerOrderStock {
+    CustomerTerms terms;
+    std::vector<OrderedStock> lines;   // in the order's line order; none when the order is not the customer's
+};
+// Nothing when the customer does not exist.
+std::optional<CustomerOrderStock> loadOrderStock(Database &db, qint32 carino, int customerType, qint32 idno);
 // Rows of a where-clause over stok (aliased s), e.g. "s.yeni <> 0".
 std::vector<StockRow> loadStockWhere(Database &db, const char *where, const CustomerTerms &terms, int limit);
 

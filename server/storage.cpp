@@ -10,17 +10,18 @@ namespace {
 
 std::atomic<quint64> g_storages{0};
 
-// The calling thread's connection of the storage it used last: the lookup under the mutex is
+// The calling thread's connections of the storage it used last: the lookup under the mutex is
 // needed only when a thread changes storage.
 struct LastUsed {
     quint64 serial = 0;
     Database *db = nullptr;
+    Database *readDb = nullptr;
 };
 thread_local LastUsed tLastUsed;
 
 } // namespace
 
-Storage::Storage(const QString &path) : m_path(path), m_serial(++g_storages)
+Storage::Storage(const QString &path, const QString &readPath) : m_path(path), m_readPath(readPath), m_serial(++g_storages)
 {
     createSchema(db());
 }
@@ -29,20 +30,35 @@ Storage::~Storage() = default;
 
 Database &Storage::db()
 {
-    if (tLastUsed.serial == m_serial)
+    if (tLastUsed.serial == m_serial && tLastUsed.db)
         return *tLastUsed.db;
-    Database &d = open();
-    tLastUsed = {m_serial, &d};
+    Database &d = open(m_connections, m_path);
+    if (tLastUsed.serial != m_serial)
+        tLastUsed = {m_serial, nullptr, nullptr};
+    tLastUsed.db = &d;
     return d;
 }
 
-Database &Storage::open()
+Database &Storage::readDb()
+{
+    if (m_readPath.isEmpty())
+        return db();
+    if (tLastUsed.serial == m_serial && tLastUsed.readDb)
+        return *tLastUsed.readDb;
+    Database &d = open(m_readConnections, m_readPath);
+    if (tLastUsed.serial != m_serial)
+        tLastUsed = {m_serial, nullptr, nullptr};
+    tLastUsed.readDb = &d;
+    return d;
+}
+
+Database &Storage::open(std::unordered_map<std::thread::id, std::unique_ptr<Database>> &connections, const QString &path)
 {
     const auto id = std::this_thread::get_id();
     std::lock_guard lock(m_mutex);
-    auto &slot = m_connections[id];
+    auto &slot = connections[id];
     if (!slot)
-        slot = std::make_unique<Database>(m_path);
+        slot = std::make_unique<Database>(path);
     return *slot;
 }
 

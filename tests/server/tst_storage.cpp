@@ -29,6 +29,44 @@ private Q_SLOTS:
     }
     void cleanup() { m_db.reset(); }
 
+    // Rows written in bulk (COPY on PostgreSQL) read back as written, escapes and all, and the
+    // engine numbers the next row after the keys they carried.
+    void bulkInsert_rowsReadBackAsWritten()
+    {
+        const QString odd = QStringLiteral("SEKME\tSATIR\nDÖNÜŞ\r TERS\\ÇİZGİ \\N ğüşıİçö");
+        const QByteArray blob("\x00\\\t\n\xff", 5);
+        {
+            Transaction tx(*m_db);
+            BulkInsert bulk(*m_db, "t", {"id", "name", "price", "data"});
+            bulk.bind(1, 5).bind(2, odd).bind(3, 0.1).bindBlob(4, blob);
+            bulk.row();
+            bulk.bind(1, 6).bindNull(2).bind(3, -2.5e300).bindNull(4);
+            bulk.row();
+            bulk.bind(1, 7).bind(2, "").bind(3, qint64(3)).bindBlob(4, QByteArray());
+            bulk.row();
+            bulk.flush();
+            tx.commit();
+        }
+        Statement sel(*m_db, "SELECT id, name, price, data FROM t ORDER BY id");
+        QVERIFY(sel.step());
+        QCOMPARE(sel.int64(0), qint64(5));
+        QCOMPARE(sel.text(1), odd);
+        QCOMPARE(sel.real(2), 0.1);
+        QCOMPARE(sel.blob(3), blob);
+        QVERIFY(sel.step());
+        QVERIFY(sel.isNull(1));
+        QVERIFY(sel.isNull(3));
+        QCOMPARE(sel.real(2), -2.5e300);
+        QVERIFY(sel.step());
+        QVERIFY(!sel.isNull(1));
+        QCOMPARE(sel.text(1), QString());
+        QVERIFY(!sel.isNull(3));
+        QVERIFY(!sel.step());
+        Statement ins(*m_db, "INSERT INTO t (name) VALUES ('sonraki')");
+        ins.run();
+        QCOMPARE(m_db->lastInsertId(), qint64(8));
+    }
+
     void bindAndRead_roundTripsEveryKind()
     {
         Statement ins(*m_db, "INSERT INTO t (name, price, data) VALUES (?, ?, ?)");
