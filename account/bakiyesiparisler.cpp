@@ -39,7 +39,8 @@ namespace {
 const QString gorunum = u"cxGridDBTableView1"_s;
 
 const SiparisKolonu kolonlar[] = {
-    {"VERILISTARIHI", "Sipariş Tarihi", true, 1, false},
+    // Weight 2, not 1: at 1366 pixels one unit cannot hold a date, even over its time.
+    {"VERILISTARIHI", "Sipariş Tarihi", true, 2, false},
     {"SIRANO", nullptr, false, 1, true},
     {"SIPARISNO", "Sipariş No", false, 1, true},
     {"TARIH", "Tarih", false, 1, false},
