@@ -187,7 +187,17 @@ class PortalTest(unittest.TestCase):
     def close_message(self, answer='Tamam'):
         dialog, text = self.message()
         self.named('button', answer).click()
-        self.wait(lambda d: not d.find_elements(By.CSS_SELECTOR, 'dialog.mesaj[open]'))
+
+        # This message is gone; the next one (a send's result after "Evet") may already be open,
+        # in a new dialog or in this one with another text.
+        def closed(d):
+            try:
+                if not dialog.get_attribute('open'):
+                    return True
+                return dialog.find_element(By.CSS_SELECTOR, '.mesaj-metin').text != text
+            except StaleElementReferenceException:
+                return True
+        self.wait(closed)
         return text
 
     def page(self, caption):
