@@ -4,6 +4,7 @@
 #include "core/oturum.h"
 
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -72,8 +73,13 @@ void BakiyelerSekmesi::cariDegisti()
     const bool gorunur = m_pencere && isVisible();
     birak();
     Q_EMIT BaslikDegisti(baslik());
+    // Built again only if the tab is still shown once the change has been handled: the frame
+    // usually moves to the stock list, and a load started here would be let go at once.
     if (gorunur)
-        sTabbakiyelerShow();
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !m_pencere)
+                sTabbakiyelerShow();
+        });
 }
 
 Tbakiyesiparisler *BakiyelerSekmesi::benimbakiyesiparisler() const
